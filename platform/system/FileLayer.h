@@ -1,0 +1,71 @@
+// The kit's file layer: a table of 13 operations through which every image
+// and sound is opened and read. InitKit fills it with the archive reader's
+// operations when archive lookup is on, else with the plain ones.
+//
+// Paths are the wide form (UTF-16, '\' or '/' separators). A handle is
+// pointer-sized; 0 means failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/system/Services.h"
+
+using FileHandle = uintptr_t;
+
+struct FileFindInfo {
+    char16_t name[260] = {};
+    int32_t isDirectory = 0;
+    uint64_t size = 0;
+    FileDate creationTime;
+    FileDate lastWriteTime;
+};
+
+struct FileOperationTable {
+    FileHandle (*openFile)(const char16_t* path, int cacheFlag, int blockFlag, int asyncFlag);
+    int (*closeFile)(FileHandle handle);
+    int64_t (*getPosition)(FileHandle handle);
+    int (*setPosition)(FileHandle handle, int64_t offset, int origin);  // 0 start, 1 current, 2 end
+    int64_t (*readData)(void* buffer, uint64_t elementSize, uint64_t elementCount,
+                        FileHandle handle);  // whole elements read, or -1
+    int (*atEnd)(FileHandle handle);       // -1 at the end, else 0
+    int (*isIdle)(FileHandle handle);      // 1 idle, 0 a read is pending
+    int (*setWorkDir)(const char16_t* path);
+    int (*getWorkDir)(char16_t* buffer);
+    int (*getWorkDirBounded)(char16_t* buffer, uint64_t sizeBytes);
+    intptr_t (*beginSearch)(const char16_t* pattern, FileFindInfo* info);  // -1 on failure
+    int (*continueSearch)(intptr_t search, FileFindInfo* info);            // 0 or -1
+    int (*endSearch)(intptr_t search);
+};
+
+// The table in force. Starts out with the plain operations.
+FileOperationTable& FileOperations();
+// Installs a table (the kit does this at InitKit and EndKit).
+void InstallFileOperations(const FileOperationTable& table);
+// The plain operations as one table.
+const FileOperationTable& PlainFileOperations();
+
+// Plain files on the host: the same contract for files outside archives.
+// '\' and '/' both separate; each component is found by its exact name
+// first, then by an ASCII-case-insensitive match.
+namespace PlainFiles {
+FileHandle OpenFile(const char16_t* path, int cacheFlag, int blockFlag, int asyncFlag);
+int CloseFile(FileHandle handle);
+int64_t GetPosition(FileHandle handle);
+int SetPosition(FileHandle handle, int64_t offset, int origin);
+int64_t ReadData(void* buffer, uint64_t elementSize, uint64_t elementCount, FileHandle handle);
+int AtEnd(FileHandle handle);
+int IsIdle(FileHandle handle);
+int SetWorkDir(const char16_t* path);
+int GetWorkDir(char16_t* buffer);
+int GetWorkDirBounded(char16_t* buffer, uint64_t sizeBytes);
+intptr_t BeginSearch(const char16_t* pattern, FileFindInfo* info);
+int ContinueSearch(intptr_t search, FileFindInfo* info);
+int EndSearch(intptr_t search);
+}  // namespace PlainFiles
+
+// Resolves a path written with '\' or '/' to an existing host path (exact
+// name first, then case-insensitively per component). Empty when nothing
+// matches. Used by the plain layer and by OpenTextStream.
+#include <string>
+std::string ResolveHostPath(const std::string& utf8Path);
