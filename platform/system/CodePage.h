@@ -53,3 +53,7 @@ std::u16string Utf8ToUtf16(const std::string& s);
 std::string Utf16ToUtf8(const std::u16string& s);
 std::string Cp932ToUtf8(const std::string& s);
 std::string Utf8ToCp932(const std::string& s);  // '?' for what 932 cannot hold
+
+// UTF-16 to UTF-8 that refuses a lone surrogate (false) instead of
+// replacing it: a path that holds one names no file.
+bool StrictUtf16ToUtf8(const char16_t* s, std::string& out);

@@ -57,3 +57,13 @@ void CopyBytes(void* dst, const void* src, uint64_t n);
 void FillBytes(void* dst, uint8_t byte, uint64_t n);
 // Copies a wide string; false (and dst emptied) when it does not fit.
 bool CopyWideBounded(char16_t* dst, const char16_t* src, uint64_t sizeBytes);
+
+// --- Additions for the kit and tests ---------------------------------------
+
+// Blocks handed out by AllocateTagged and not yet freed (for leak checks).
+int64_t LiveTaggedAllocations();
+// Closes Log.txt (the kit does this at EndKit). A later write opens it again
+// and appends: the log is truncated only once per run.
+void CloseLog();
+// Seconds since 1970 UTC as a local date; all zero when it cannot be converted.
+FileDate UnixTimeToDate(int64_t seconds);
