@@ -46,6 +46,10 @@ struct Stage {
     std::deque<int32_t> spawnKind;
     int32_t sceneId = 0;     // 1, 2, 3, 10 in play; 0 and 9 before a run's first stage
     int32_t stageFrame = 0;  // frame bodies since the stage began
+
+private:
+    // Item value, release or approach, battle frame, stage clock.
+    void FrameBody();
 };
 
 // The script of a scene, or nullptr for scenes that have none.
