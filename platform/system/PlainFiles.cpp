@@ -1,0 +1,184 @@
+// Plain files on the host, read through the same thirteen operations as
+// archive members, and the operation table in force.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "platform/system/CodePage.h"
+#include "platform/system/FileLayer.h"
+#include "platform/system/HostPath.h"
+
+namespace {
+
+struct PlainFile {
+    int fd = -1;
+    int64_t position = 0;
+    bool atEnd = false;
+};
+
+PlainFile* FromHandle(FileHandle handle) { return reinterpret_cast<PlainFile*>(handle); }
+
+// The size now: another program may still be writing the file.
+bool CurrentSize(const PlainFile& file, int64_t& size) {
+    struct stat st;
+    if (fstat(file.fd, &st) != 0) return false;
+    size = st.st_size;
+    return true;
+}
+
+// Reads exactly `bytes` at `offset` unless the file ends first; the bytes
+// read, or -1 on an error. A single read() moves at most about 2 GiB.
+int64_t ReadFully(int fd, void* buffer, uint64_t bytes, int64_t offset) {
+    constexpr uint64_t kChunk = 1u << 30;
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    uint64_t done = 0;
+    while (done < bytes) {
+        size_t want = static_cast<size_t>(std::min(bytes - done, kChunk));
+        ssize_t got = pread(fd, out + done, want, offset + static_cast<int64_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<uint64_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
+bool ToHostPath(const char16_t* path, HostKind kind, std::string& host) {
+    std::string utf8;
+    if (!path || !StrictUtf16ToUtf8(path, utf8)) return false;
+    return ResolveHost(utf8, kind, host);
+}
+
+}  // namespace
+
+namespace PlainFiles {
+
+FileHandle OpenFile(const char16_t* path, int cacheFlag, int blockFlag, int asyncFlag) {
+    // Reads are always synchronous and never cached by us.
+    (void)cacheFlag;
+    (void)blockFlag;
+    (void)asyncFlag;
+    std::string host;
+    if (!ToHostPath(path, HostKind::File, host)) return 0;
+    // Non-blocking so that a FIFO or a device swapped in after the check
+    // can never hold the open; fstat then keeps only regular files.
+    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return 0;
+    }
+    PlainFile* file = new (std::nothrow) PlainFile;
+    if (!file) {
+        close(fd);
+        return 0;
+    }
+    file->fd = fd;
+    return reinterpret_cast<FileHandle>(file);
+}
+
+int CloseFile(FileHandle handle) {
+    PlainFile* file = FromHandle(handle);
+    if (!file) return -1;
+    close(file->fd);
+    delete file;
+    return 0;
+}
+
+int64_t GetPosition(FileHandle handle) {
+    PlainFile* file = FromHandle(handle);
+    return file ? file->position : -1;
+}
+
+int SetPosition(FileHandle handle, int64_t offset, int origin) {
+    PlainFile* file = FromHandle(handle);
+    if (!file) return -1;
+    int64_t size = 0;
+    if (!CurrentSize(*file, size)) return -1;
+    int64_t base;
+    switch (origin) {
+        case 0: base = 0; break;
+        case 1: base = file->position; break;
+        case 2: base = size; break;
+        default: return -1;
+    }
+    int64_t target;
+    if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : size;
+    file->position = std::clamp<int64_t>(target, 0, size);
+    file->atEnd = false;
+    return 0;
+}
+
+int64_t ReadData(void* buffer, uint64_t elementSize, uint64_t elementCount, FileHandle handle) {
+    PlainFile* file = FromHandle(handle);
+    if (!file) return -1;
+    if (elementSize == 0 || elementCount == 0) return 0;
+    int64_t size = 0;
+    if (!CurrentSize(*file, size)) return -1;
+    uint64_t left = size > file->position ? static_cast<uint64_t>(size - file->position) : 0;
+    uint64_t whole = std::min(elementCount, left / elementSize);
+    if (whole == 0) {
+        // Not even one whole element: nothing is read, and the buffer keeps
+        // what it held, even when a few bytes remain.
+        file->atEnd = true;
+        return 0;
+    }
+    if (!buffer) return -1;
+    int64_t got = ReadFully(file->fd, buffer, whole * elementSize, file->position);
+    if (got < 0) return -1;
+    // Should the file shrink under us, only whole elements count.
+    uint64_t elements = static_cast<uint64_t>(got) / elementSize;
+    file->position += static_cast<int64_t>(elements * elementSize);
+    if (elements == 0) file->atEnd = true;
+    return static_cast<int64_t>(elements);
+}
+
+int AtEnd(FileHandle handle) {
+    PlainFile* file = FromHandle(handle);
+    if (!file) return -1;
+    return file->atEnd ? -1 : 0;
+}
+
+int IsIdle(FileHandle handle) { return handle ? 1 : -1; }
+
+int SetWorkDir(const char16_t* path) {
+    std::string host;
+    if (!ToHostPath(path, HostKind::Directory, host)) return -1;
+    return chdir(host.c_str());
+}
+
+int GetWorkDir(char16_t* buffer) { return GetProcessWorkDir(buffer, 0x7FFFFFFF); }
+
+int GetWorkDirBounded(char16_t* buffer, uint64_t sizeBytes) {
+    return GetProcessWorkDir(buffer, sizeBytes);
+}
+
+}  // namespace PlainFiles
+
+// --- The table in force -----------------------------------------------------
+
+const FileOperationTable& PlainFileOperations() {
+    static const FileOperationTable table = {
+        PlainFiles::OpenFile,       PlainFiles::CloseFile,         PlainFiles::GetPosition,
+        PlainFiles::SetPosition,    PlainFiles::ReadData,          PlainFiles::AtEnd,
+        PlainFiles::IsIdle,         PlainFiles::SetWorkDir,        PlainFiles::GetWorkDir,
+        PlainFiles::GetWorkDirBounded, PlainFiles::BeginSearch,    PlainFiles::ContinueSearch,
+        PlainFiles::EndSearch,
+    };
+    return table;
+}
+
+FileOperationTable& FileOperations() {
+    static FileOperationTable inForce = PlainFileOperations();
+    return inForce;
+}
+
+void InstallFileOperations(const FileOperationTable& table) { FileOperations() = table; }
