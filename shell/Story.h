@@ -54,12 +54,12 @@ void DrawExtraBossAfterStory(Story& story);   // script 5, the closing scene
 const char* SpeakerLabel(int32_t code);
 
 // One row of built-in dialogue: scene (= script number), line, row 0..2 from
-// the top, UTF-8 text.
+// the top, UTF-8 text. The table comes from the game's content.
 struct StoryRow {
     int scene;
     int line;
     int row;
-    const char* text;
+    const char8_t* text;
 };
 extern const StoryRow kStoryText[];
 extern const std::size_t kStoryTextCount;
