@@ -1,0 +1,42 @@
+#include "tests/play/PlayKit.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Kit.h"
+
+namespace playtest {
+namespace {
+
+bool kitUp = false;
+
+class HeadlessKit : public ::testing::Environment {
+public:
+    void SetUp() override {
+        headless::Enable(true);
+        kitUp = InitKit() == 0;
+    }
+    void TearDown() override {
+        if (kitUp) EndKit();
+        kitUp = false;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HeadlessKit);
+
+}  // namespace
+
+bool KitUp() { return kitUp; }
+
+std::vector<headless::KitCall> Record(const std::function<void()>& f, const std::string& op) {
+    headless::StartRecording();
+    f();
+    std::vector<headless::KitCall> calls = headless::StopRecording();
+    if (op.empty()) return calls;
+    std::vector<headless::KitCall> kept;
+    for (auto& c : calls)
+        if (c.op == op) kept.push_back(std::move(c));
+    return kept;
+}
+
+}  // namespace playtest
