@@ -24,7 +24,9 @@ protected:
         ASSERT_EQ(chdir(root_.c_str()), 0);
     }
     void TearDown() override {
-        if (!saved_.empty()) EXPECT_EQ(chdir(saved_.c_str()), 0);
+        if (!saved_.empty()) {
+            EXPECT_EQ(chdir(saved_.c_str()), 0);
+        }
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }

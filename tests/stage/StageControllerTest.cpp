@@ -133,8 +133,9 @@ TEST_F(StageControllerTest, WithoutAScriptTheWarningSoundsInFrame32AndTheBossArr
                 }
             }
             if (arrivalFrame == 0 && !stage->battle.field.bosses.empty()) arrivalFrame = frame;
-            if (frame == 1) EXPECT_EQ(stage->bossCountdown, 1);
-            if (frame == 30) EXPECT_EQ(stage->bossCountdown, 30);
+            if (frame == 1 || frame == 30) {
+                EXPECT_EQ(stage->bossCountdown, frame);
+            }
         }
         EXPECT_EQ(warnings, 1);
         EXPECT_EQ(warningFrame, 32);

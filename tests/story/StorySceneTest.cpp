@@ -150,8 +150,8 @@ TEST_F(StorySceneTest, LabelStandsByTheBoxAndCodeOneSitsHigherBesideThePanel) {
 
 TEST_F(StorySceneTest, LinePastTheScriptShowsNoLabel) {
     story->codes[5].assign(3, 1);
-    const auto texts = Only(Draw(5, 3), "DrawTextWithFont");
-    ASSERT_EQ(texts.size(), 1u);  // the row of line 3, no label
+    const auto texts = Only(Draw(5, 5), "DrawTextWithFont");
+    ASSERT_EQ(texts.size(), 1u);  // the one row of line 5, no label
     EXPECT_EQ(texts[0].args.at(1), 495);
 }
 
