@@ -272,21 +272,23 @@ int Archive::AttachImage(void* callerImage, int32_t size, int copy, int keepEnco
 
 bool Archive::WalkMembers(const uint8_t* root, bool apply) {
     // An explicit stack rather than recursion: a deep but honest tree must
-    // not overflow the call stack. A tree visits each directory once, so
-    // more visits than the directory table can hold means a cycle or a
-    // shared subtree.
-    const uint64_t maxDirs = (HeaderSize() - DirTableOffset()) / DirEntrySize(Version());
+    // not overflow the call stack. A tree visits each directory once, so a
+    // directory met twice means a cycle or a shared subtree, and the walk
+    // is refused before it could key anything twice or loop.
+    const uint64_t dirArea = HeaderSize() - DirTableOffset();
     const uint64_t blockStart = HeaderStart();
     const uint64_t blockEnd = HeaderStart() + HeaderSize();
+    std::vector<bool> seen(dirArea, false);
     std::vector<const uint8_t*> stack;
     stack.push_back(root);
-    uint64_t visited = 0;
     while (!stack.empty()) {
         const uint8_t* dirEntry = stack.back();
         stack.pop_back();
-        if (++visited > maxDirs) return false;
         if (dirEntry < dirTable || dirEntry + DirEntrySize(Version()) > headerBlock + HeaderSize())
             return false;
+        const uint64_t at = static_cast<uint64_t>(dirEntry - dirTable);
+        if (seen[at]) return false;
+        seen[at] = true;
         const ArchiveDirInfo dir = ReadDir(dirEntry);
         const int32_t count = EntryCount(dir);
         for (int32_t i = 0; i < count; ++i) {

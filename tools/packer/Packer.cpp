@@ -225,13 +225,11 @@ bool BuildLayout(const std::vector<Entry>& entries, const Options& options, Layo
             Put<uint32_t>(block, at + 36, static_cast<uint32_t>(stored[i].size));
             if (version >= 2) Put<uint32_t>(block, at + 40, static_cast<uint32_t>(packed));
         }
-        if (!n->directory) {
-            std::string path;
-            for (auto& part : n->name) path += static_cast<char>(part);
-            out.members.push_back({path, fixedSize + stored[i].offset,
-                                   stored[i].compressed ? stored[i].packed : stored[i].size,
-                                   stored[i].size, stored[i].compressed, at});
-        }
+        std::string name(n->name.begin(), n->name.end());
+        out.members.push_back({name, fixedSize + stored[i].offset,
+                               stored[i].compressed ? stored[i].packed : stored[i].size,
+                               stored[i].size, stored[i].compressed, at, n->directory,
+                               dataOffset});
     }
 
     const uint64_t dataStart = fixedSize;
@@ -276,7 +274,7 @@ bool BuildLayout(const std::vector<Entry>& entries, const Options& options, Layo
         out.regions.push_back({0, fixedSize, 0});
         out.regions.push_back({headerStart, headerSize, 0});
         for (const MemberPlace& m : out.members)
-            if (m.storedSize) out.regions.push_back({m.fileOffset, m.storedSize, m.dataSize});
+            if (!m.directory && m.storedSize) out.regions.push_back({m.fileOffset, m.storedSize, m.dataSize});
     }
     return true;
 }

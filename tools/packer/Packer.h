@@ -52,6 +52,8 @@ struct MemberPlace {
     uint64_t dataSize;
     bool compressed;
     uint64_t entryOffset;  // the file entry's offset in the header block
+    bool directory;        // then dataOffset is its directory entry's offset
+    uint64_t dataOffset;
 };
 
 struct Layout {
@@ -60,7 +62,7 @@ struct Layout {
     std::vector<Region> regions;
     uint64_t headerStart = 0, headerSize = 0, dataStart = 0;
     uint64_t fileTableOffset = 0, dirTableOffset = 0;
-    std::vector<MemberPlace> members;
+    std::vector<MemberPlace> members;  // every file entry, in table order
 };
 
 ArchiveKey KeyFor(const Options& options);

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "ArchiveTestSupport.h"
+#include "archive/Lz.h"
+
+namespace {
+using ArchiveTest::Bytes;
+
+Bytes Block(uint8_t escape, uint32_t originalSize, const Bytes& tokens, int64_t packedSize = -1) {
+    Bytes b(9);
+    const uint32_t packed = packedSize < 0 ? static_cast<uint32_t>(9 + tokens.size())
+                                           : static_cast<uint32_t>(packedSize);
+    std::memcpy(b.data(), &originalSize, 4);
+    std::memcpy(b.data() + 4, &packed, 4);
+    b[8] = escape;
+    b.insert(b.end(), tokens.begin(), tokens.end());
+    return b;
+}
+
+Bytes Repeat(const std::string& s, size_t n) {
+    Bytes b;
+    while (b.size() < n) b.insert(b.end(), s.begin(), s.end());
+    b.resize(n);
+    return b;
+}
+
+// Decodes into a buffer with guard bytes on both sides; the guards must
+// survive whatever the block says.
+Bytes DecodeGuarded(const Bytes& block, size_t capacity, int32_t* result, uint8_t fill = 0xEE) {
+    Bytes buf(capacity + 64, fill);
+    *result = DecompressLz(block.data(), buf.data() + 32);
+    for (size_t i = 0; i < 32; ++i) {
+        EXPECT_EQ(buf[i], fill);
+        EXPECT_EQ(buf[buf.size() - 1 - i], fill);
+    }
+    return Bytes(buf.begin() + 32, buf.begin() + 32 + static_cast<std::ptrdiff_t>(capacity));
+}
+
+struct LzCase {
+    const char* name;
+    Bytes block;
+    Bytes expected;
+};
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST(DecompressLz, EdgeCasesOfTheFormat) {
+    Bytes hundred;  // 110 distinct-ish literals, none equal to escape 0xFF
+    for (int i = 0; i < 110; ++i) hundred.push_back(static_cast<uint8_t>(i));
+    Bytes afterHundred = hundred;
+    // dist 100 (V 99, one byte) then two "previous plus one" copies.
+    for (int i = 0; i < 4; ++i) afterHundred.push_back(afterHundred[afterHundred.size() - 100]);
+    for (int i = 0; i < 4; ++i) afterHundred.push_back(afterHundred[afterHundred.size() - 101]);
+    for (int i = 0; i < 4; ++i) afterHundred.push_back(afterHundred[afterHundred.size() - 102]);
+
+    const LzCase cases[] = {
+        {"escaped escape is one byte", Block(0x80, 3, {0x41, 0x80, 0x80, 0x42}), {0x41, 0x80, 0x42}},
+        {"C above escape decodes as C-1: code 0x80, 20 bytes, one distance byte",
+         Block(0x80, 24, Cat({ArchiveTest::Text("abcd"), {0x80, 0x81, 0x03}})), Repeat("abcd", 24)},
+        {"C below escape: code 0x7F has a length byte and no distance",
+         Block(0x80, 20, {'z', 0x80, 0x7F, 0x00}), Repeat("z", 20)},
+        {"escape 0xFF takes every C as its code", Block(0xFF, 8, Cat({ArchiveTest::Text("abcd"), {0xFF, 0x00, 0x03}})),
+         Repeat("abcd", 8)},
+        {"first previous-plus-one copy uses distance 1", Block(0x80, 5, {'q', 0x80, 0x03}), Repeat("q", 5)},
+        {"previous-plus-one after distance 100 gives 101 then 102",
+         Block(0xFF, static_cast<uint32_t>(afterHundred.size()),
+               Cat({hundred, {0xFF, 0x00, 99}, {0xFF, 0x03}, {0xFF, 0x03}})),
+         afterHundred},
+        {"distance 1, length 8195", Block(0x01, 8196, {'x', 0x01, 253, 255, 0x00}), Repeat("x", 8196)},
+        {"distance 3, length 10, overlapping", Block(0x80, 13, Cat({ArchiveTest::Text("abc"), {0x80, 48, 2}})),
+         Repeat("abc", 13)},
+        {"two-byte distance", Block(0xFF, 300 + 6, Cat({Repeat("0123456789", 300), {0xFF, 0x11, 0x2B, 0x01}})),
+         Cat({Repeat("0123456789", 300), Repeat("0123456789", 6)})},
+    };
+    for (const LzCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t result = 0;
+        const Bytes out = DecodeGuarded(c.block, c.expected.size(), &result);
+        EXPECT_EQ(result, static_cast<int32_t>(c.expected.size()));
+        EXPECT_EQ(out, c.expected);
+        const LzDecodeResult r = DecodeLzBounded(c.block.data(), c.block.size(), Bytes(c.expected.size()).data(),
+                                                 c.expected.size());
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.produced, c.expected.size());
+    }
+}
+
+TEST(DecompressLz, ResultIsTheHeaderSizeWhateverWasProduced) {
+    int32_t result = 0;
+    // packedSize 9: an empty stream writes nothing.
+    Bytes out = DecodeGuarded(Block(0x80, 5, {}), 5, &result);
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(out, Bytes(5, 0xEE));
+    // Fewer bytes than originalSize: still originalSize, the rest untouched.
+    out = DecodeGuarded(Block(0x80, 6, {'a', 'b'}), 6, &result);
+    EXPECT_EQ(result, 6);
+    EXPECT_EQ(out, (Bytes{'a', 'b', 0xEE, 0xEE, 0xEE, 0xEE}));
+    // A null output only reads the header, even of a block it could not decode.
+    EXPECT_EQ(DecompressLz(Block(0x80, 0x12345678, {0x80}, 0xFFFFFFFF).data(), nullptr), 0x12345678);
+}
+
+TEST(DecompressLz, BrokenBlocksStayInsideBothBuffers) {
+    const struct {
+        const char* name;
+        Bytes block;
+        uint32_t capacity;
+        Bytes written;  // what the public call leaves in the output
+    } cases[] = {
+        {"packedSize 0", Block(0x80, 4, {'a', 'b'}, 0), 4, {}},
+        {"packedSize 8", Block(0x80, 4, {'a', 'b'}, 8), 4, {}},
+        {"trailing lone escape", Block(0x80, 4, {'a', 0x80}), 4, {'a'}},
+        {"missing length byte", Block(0x80, 40, {'a', 0x80, 0x7F}), 40, {'a'}},
+        {"missing distance byte", Block(0x80, 40, {'a', 'b', 0x80, 0x00}), 40, {'a', 'b'}},
+        {"missing two of three distance bytes", Block(0x80, 40, {'a', 0x80, 0x02, 0x00}), 40, {'a'}},
+        {"distance beyond the output so far", Block(0x80, 40, {'a', 'b', 0x80, 0x00, 0x05}), 40, {'a', 'b'}},
+        {"copy overrunning originalSize", Block(0x80, 6, {'a', 'b', 0x80, 0x08, 0x00}), 6, {'a', 'b'}},
+        {"literals overrunning originalSize", Block(0x80, 2, {'a', 'b', 'c', 'd'}), 2, {'a', 'b'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t result = 0;
+        const Bytes out = DecodeGuarded(c.block, c.capacity, &result);
+        EXPECT_EQ(result, static_cast<int32_t>(c.capacity));
+        Bytes expect = c.written;
+        expect.resize(c.capacity, 0xEE);
+        EXPECT_EQ(out, expect);
+        Bytes buf(c.capacity);
+        const LzDecodeResult r = DecodeLzBounded(c.block.data(), c.block.size(), buf.data(), buf.size());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.produced, c.written.size());
+    }
+}
+
+TEST(DecodeLzBounded, HeaderPackedSizeBeyondTheRealInputIsBroken) {
+    const Bytes block = Block(0x80, 4, {'a', 'b', 'c', 'd'});
+    Bytes out(4);
+    EXPECT_FALSE(DecodeLzBounded(block.data(), block.size() - 1, out.data(), out.size()).ok);
+    EXPECT_TRUE(DecodeLzBounded(block.data(), block.size(), out.data(), out.size()).ok);
+}
+
+TEST(CompressLz, RoundTripsAndShrinksWhatRepeats) {
+    Bytes longDistance = ArchiveTest::Pattern(70000, 3, false);
+    longDistance.insert(longDistance.end(), longDistance.begin() + 5, longDistance.begin() + 905);
+    Bytes everyByte;
+    for (int r = 0; r < 40; ++r)
+        for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<uint8_t>(b));
+    const std::vector<Bytes> inputs = {
+        {},
+        {0x42},
+        Bytes(100000, 0),
+        ArchiveTest::Pattern(50000, 1, true),
+        ArchiveTest::Pattern(10000, 2, false),
+        longDistance,
+        everyByte,
+        Repeat("abcdefgh", 20000),
+    };
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Bytes& in = inputs[i];
+        const Bytes block = Packer::CompressLz(in.data(), in.size());
+        Bytes out(in.size());
+        const LzDecodeResult r = DecodeLzBounded(block.data(), block.size(), out.data(), out.size());
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.produced, in.size());
+        EXPECT_EQ(out, in);
+        EXPECT_EQ(DecompressLz(block.data(), nullptr), static_cast<int32_t>(in.size()));
+    }
+    EXPECT_LT(Packer::CompressLz(inputs[2].data(), inputs[2].size()).size(), 100u);
+    EXPECT_LT(Packer::CompressLz(longDistance.data(), longDistance.size()).size(), 70000u + 9 + 400u);
+}
+
+}  // namespace
