@@ -1,0 +1,254 @@
+#include "tests/kit/KitFixtures.h"
+
+#include <png.h>
+#include <unistd.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/Headless.h"
+#include "platform/Kit.h"
+
+namespace kittest {
+
+ScratchDir::ScratchDir() {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) previous_ = cwd;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quorin-kit-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+    if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+ScratchDir::~ScratchDir() {
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) std::perror("chdir");
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string ScratchDir::Log() const {
+    auto bytes = ReadFile(path_ + "/Log.txt");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void ScratchDir::MakeDir(const std::string& rel) const {
+    std::filesystem::create_directories(path_ + "/" + rel);
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& argb, uint32_t format) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    // The pixels go in as B, G, R, A bytes; libpng converts them to the
+    // requested colour type when format differs.
+    if (format == 0xFFFFFFFFu) {
+        image.format = PNG_FORMAT_BGRA;
+        return png_image_write_to_file(&image, path.c_str(), 0, argb.data(), w * 4, nullptr) != 0;
+    }
+    // Convert through an RGBA buffer into the requested format.
+    png_image src;
+    std::memset(&src, 0, sizeof src);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        rgba[i * 4] = static_cast<uint8_t>(argb[i] >> 16);
+        rgba[i * 4 + 1] = static_cast<uint8_t>(argb[i] >> 8);
+        rgba[i * 4 + 2] = static_cast<uint8_t>(argb[i]);
+        rgba[i * 4 + 3] = static_cast<uint8_t>(argb[i] >> 24);
+    }
+    image.format = format;
+    std::vector<uint8_t> converted(PNG_IMAGE_SIZE(image));
+    std::vector<uint8_t> colourmap(256 * 4);
+    // Round-trip through memory: write RGBA, read back in the target format.
+    png_image tmp;
+    std::memset(&tmp, 0, sizeof tmp);
+    tmp.version = PNG_IMAGE_VERSION;
+    tmp.width = image.width;
+    tmp.height = image.height;
+    tmp.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&tmp, nullptr, &size, 0, rgba.data(), w * 4, nullptr)) return false;
+    std::vector<uint8_t> mem(size);
+    if (!png_image_write_to_memory(&tmp, mem.data(), &size, 0, rgba.data(), w * 4, nullptr)) return false;
+    src.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&src, mem.data(), size)) return false;
+    src.format = format;
+    png_color black{0, 0, 0};
+    if (!png_image_finish_read(&src, &black, converted.data(), 0, colourmap.data())) {
+        std::fprintf(stderr, "read: %s\n", src.message);
+        return false;
+    }
+    image.colormap_entries = src.colormap_entries;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, converted.data(), 0, colourmap.data())) {
+        std::fprintf(stderr, "write: %s\n", image.message);
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> PngBytes(int w, int h, const std::vector<uint32_t>& argb) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, argb.data(), w * 4, nullptr);
+    std::vector<uint8_t> out(size);
+    png_image_write_to_memory(&image, out.data(), &size, 0, argb.data(), w * 4, nullptr);
+    out.resize(size);
+    return out;
+}
+
+namespace {
+void Put16(std::vector<uint8_t>& v, uint32_t x) {
+    v.push_back(static_cast<uint8_t>(x));
+    v.push_back(static_cast<uint8_t>(x >> 8));
+}
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+    Put16(v, x & 0xFFFF);
+    Put16(v, x >> 16);
+}
+void PutTag(std::vector<uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
+}  // namespace
+
+void WriteWav(const std::string& path, int rate, int channels, int frames,
+              const std::function<int16_t(int, int)>& sample) {
+    const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * 2);
+    std::vector<uint8_t> v;
+    PutTag(v, "RIFF");
+    Put32(v, 36 + dataBytes);
+    PutTag(v, "WAVE");
+    PutTag(v, "fmt ");
+    Put32(v, 16);
+    Put16(v, 1);
+    Put16(v, static_cast<uint32_t>(channels));
+    Put32(v, static_cast<uint32_t>(rate));
+    Put32(v, static_cast<uint32_t>(rate * channels * 2));
+    Put16(v, static_cast<uint32_t>(channels * 2));
+    Put16(v, 16);
+    PutTag(v, "data");
+    Put32(v, dataBytes);
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) {
+            int16_t s = sample ? sample(f, c) : static_cast<int16_t>(8000.0 * std::sin(f * 0.05));
+            Put16(v, static_cast<uint16_t>(s));
+        }
+    WriteFile(path, v);
+}
+
+void WriteOgg(const std::string& path, int rate, int channels, int frames,
+              const std::vector<std::string>& comments) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) throw std::runtime_error("vorbis init");
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    for (const auto& c : comments) vorbis_comment_add(&vc, c.c_str());
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 12345);
+    std::vector<uint8_t> out;
+    auto writePage = [&](const ogg_page& og) {
+        out.insert(out.end(), og.header, og.header + og.header_len);
+        out.insert(out.end(), og.body, og.body + og.body_len);
+    };
+    ogg_packet header, headerComm, headerCode;
+    vorbis_analysis_headerout(&vd, &vc, &header, &headerComm, &headerCode);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &headerComm);
+    ogg_stream_packetin(&os, &headerCode);
+    ogg_page og;
+    while (ogg_stream_flush(&os, &og)) writePage(og);
+    int done = 0;
+    bool eos = false;
+    while (!eos) {
+        int chunk = frames - done < 4096 ? frames - done : 4096;
+        if (chunk > 0) {
+            float** buf = vorbis_analysis_buffer(&vd, chunk);
+            for (int i = 0; i < chunk; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buf[c][i] = 0.25f * std::sin(static_cast<float>(done + i) * 0.03f);
+            vorbis_analysis_wrote(&vd, chunk);
+            done += chunk;
+        } else {
+            vorbis_analysis_wrote(&vd, 0);
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet op;
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &og)) {
+                    writePage(og);
+                    if (ogg_page_eos(&og)) eos = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    WriteFile(path, out);
+}
+
+HeadlessKit::HeadlessKit(bool archiveLookup) {
+    headless::Enable(true);
+    SetArchiveLookup(archiveLookup ? 1 : 0);
+    up_ = InitKit() == 0;
+    SelectDrawTarget(-2);
+}
+
+HeadlessKit::~HeadlessKit() {
+    if (up_) EndKit();
+    headless::Enable(false);
+}
+
+Box LitBox(int x, int y, int w, int h) {
+    Box b;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) {
+            if ((headless::PixelAt(i, j) & 0xFFFFFF) == 0) continue;
+            if (b.x0 < 0 || i < b.x0) b.x0 = i;
+            if (b.y0 < 0 || j < b.y0) b.y0 = j;
+            if (i > b.x1) b.x1 = i;
+            if (j > b.y1) b.y1 = j;
+        }
+    return b;
+}
+
+std::vector<bool> LitMask(int x, int y, int w, int h) {
+    std::vector<bool> m;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) m.push_back((headless::PixelAt(i, j) & 0xFFFFFF) != 0);
+    return m;
+}
+
+}  // namespace kittest

@@ -1,0 +1,44 @@
+// The call recorder that other tests use to watch the kit's calls.
+#include <gtest/gtest.h>
+
+#include "platform/Headless.h"
+#include "platform/Kit.h"
+#include "tests/kit/KitFixtures.h"
+
+namespace {
+
+TEST(KitRecorder, RecordsEveryCallWithOrWithoutTheKitAndWithAnyHandle) {
+    headless::StartRecording();
+    DrawImageAt(3, 4, -1, 1);
+    DrawImageRotated(5, 6, 12.0, 108.0, 1.0, 0.5, 77, 1, 0);
+    PlaySoundHandle(-1, PLAY_LOOP, 1);
+    IsSoundPlaying(12345);
+    DrawFormattedTextWithFont(1, 2, 0xFFFFFFFFu, -1, "%d", 42);
+    LoadImageFile("graphics\\x.png");
+    auto calls = headless::StopRecording();
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[0].op, "DrawImageAt");
+    EXPECT_EQ(calls[0].args, (std::vector<int64_t>{3, 4, -1, 1}));
+    EXPECT_EQ(calls[1].op, "DrawImageRotated");
+    EXPECT_EQ(calls[1].args, (std::vector<int64_t>{5, 6, 77, 1, 0}));
+    EXPECT_EQ(calls[1].reals, (std::vector<double>{12.0, 108.0, 1.0, 0.5}));
+    EXPECT_EQ(calls[2].args, (std::vector<int64_t>{-1, PLAY_LOOP, 1}));
+    EXPECT_EQ(calls[3].op, "IsSoundPlaying");
+    EXPECT_EQ(calls[4].text, "42");
+    EXPECT_EQ(calls[5].text, "graphics\\x.png");
+    // Nothing is recorded once stopped.
+    DrawImageAt(0, 0, -1, 1);
+    headless::StartRecording();
+    EXPECT_TRUE(headless::StopRecording().empty());
+
+    kittest::ScratchDir dir;
+    kittest::HeadlessKit kit;
+    headless::StartRecording();
+    ClearDrawTarget();
+    FlipScreen();
+    calls = headless::StopRecording();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].op, "FlipScreen");
+}
+
+}  // namespace
