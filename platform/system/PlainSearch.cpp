@@ -72,6 +72,17 @@ FileDate CreationDate(int dirFd, const std::string& name, const struct stat& st)
     return UnixTimeToDate(st.st_mtim.tv_sec);
 }
 
+int CompareFolded(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 bool IsRoot(const std::string& dir) {
     struct stat a, b;
     return stat(dir.c_str(), &a) == 0 && stat("/", &b) == 0 && a.st_dev == b.st_dev &&
@@ -101,7 +112,11 @@ intptr_t BeginSearch(const char16_t* pattern, FileFindInfo* info) {
         std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(std::move(name));
     }
-    std::sort(names.begin(), names.end());
+    // Listed as a person reads them: case aside first, bytes to break ties.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        int folded = CompareFolded(a, b);
+        return folded != 0 ? folded < 0 : a < b;
+    });
 
     PlainSearch* search = new (std::nothrow) PlainSearch;
     if (!search) {
