@@ -395,13 +395,20 @@ int64_t ConvertString(const void* src, int32_t srcCp, void* dst, int32_t dstCp, 
     while (s) {
         CharAt ch = DecodeCharAt(s, srcCp);
         if (ch.code == 0) break;
-        uint32_t codes[4];
-        int count = CharToUnicode(s, ch, srcCp, codes);
         // All the target bytes of one source character go in together or
         // not at all.
         uint8_t bytes[32];
         int total = 0;
-        for (int i = 0; i < count; ++i) total += UnicodeToPage(codes[i], dstCp, bytes + total);
+        if (srcCp == dstCp) {
+            // Within one page the bytes stay as they are, even those that
+            // mean nothing in it: a name must survive being copied.
+            std::memcpy(bytes, s, static_cast<size_t>(ch.length));
+            total = ch.length;
+        } else {
+            uint32_t codes[4];
+            int count = CharToUnicode(s, ch, srcCp, codes);
+            for (int i = 0; i < count; ++i) total += UnicodeToPage(codes[i], dstCp, bytes + total);
+        }
         if (written + static_cast<uint64_t>(total) + nulWidth > dstBytes) break;
         std::memcpy(out + written, bytes, static_cast<size_t>(total));
         written += static_cast<uint64_t>(total);

@@ -68,31 +68,39 @@ bool ReadNames(const std::string& dir, std::vector<std::string>& names) {
     return true;
 }
 
-// The sorted names of a directory; `fresh` skips the cache. `usedCache`
-// records that a possibly stale listing took part.
-bool ListDirectory(const std::string& dir, bool fresh, std::vector<std::string>& names,
-                   bool& usedCache) {
+// The names in `dir` that equal `name` ignoring ASCII case, other than
+// `name` itself, in byte order. `fresh` skips the cache; `usedCache` records
+// that a possibly stale listing took part.
+std::vector<std::string> CaseMatches(const std::string& dir, const std::string& name, bool fresh,
+                                     bool& usedCache) {
+    std::vector<std::string> matches;
+    auto collect = [&](const std::vector<std::string>& names) {
+        for (const std::string& candidate : names)
+            if (candidate != name && EqualIgnoringAsciiCase(candidate, name)) matches.push_back(candidate);
+    };
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return matches;
     auto key = std::make_pair(st.st_dev, st.st_ino);
     {
         std::lock_guard<std::mutex> guard(listingMutex);
         auto it = listings.find(key);
         if (!fresh && it != listings.end() && SameTime(it->second.modified, st.st_mtim) &&
             SameTime(it->second.changed, st.st_ctim)) {
-            names = it->second.names;
             usedCache = true;
-            return true;
+            collect(it->second.names);
+            return matches;
         }
     }
-    if (!ReadNames(dir, names)) return false;
+    std::vector<std::string> names;
+    if (!ReadNames(dir, names)) return matches;
+    collect(names);
     std::lock_guard<std::mutex> guard(listingMutex);
     if (listings.size() >= kListingLimit) listings.clear();
     Listing& entry = listings[key];
     entry.modified = st.st_mtim;
     entry.changed = st.st_ctim;
-    entry.names = names;
-    return true;
+    entry.names = std::move(names);
+    return matches;
 }
 
 // --- The walk ---------------------------------------------------------------
@@ -126,10 +134,7 @@ struct Walk {
         const std::string& name = components[index];
         if (Try(Join(base, name), index, out)) return true;
         if (name == "." || name == "..") return false;
-        std::vector<std::string> names;
-        if (!ListDirectory(base.empty() ? "." : base, fresh, names, usedCache)) return false;
-        for (const std::string& candidate : names) {
-            if (candidate == name || !EqualIgnoringAsciiCase(candidate, name)) continue;
+        for (const std::string& candidate : CaseMatches(base.empty() ? "." : base, name, fresh, usedCache)) {
             if (Try(Join(base, candidate), index, out)) return true;
             if (budget < 0) return false;
         }

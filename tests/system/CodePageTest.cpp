@@ -178,6 +178,16 @@ TEST(CodePage, CutsAtCharacterBoundariesAndTerminatesInTheTargetWidth) {
     }
 }
 
+TEST(CodePage, CopiesWithinOnePageKeepTheBytes) {
+    // 0x85 0x40 means nothing in 932, yet a name holding it is still a name.
+    const char sjis[] = "\x85\x40\x83\x5C.dat";
+    char out[16];
+    EXPECT_EQ(ConvertString(sjis, 932, out, 932, sizeof out), 8);
+    EXPECT_STREQ(out, sjis);
+    EXPECT_EQ(ConvertString(sjis, 932, out, 932, 4), 2);  // 0x83 0x5C does not fit: cut before it
+    EXPECT_STREQ(out, "\x85\x40");
+}
+
 TEST(CodePage, UpperCasesOnlyWholeAsciiLetters) {
     // 0x83 0x61 is one character whose trail looks like 'a'.
     std::string sjis = "a\x83\x61z.png";
