@@ -1,0 +1,91 @@
+#include "tests/bosses/BossArena.h"
+
+#include <algorithm>
+
+#include "play/Assets.h"
+#include "play/Random.h"
+#include "tests/play/PlayKit.h"
+
+namespace bosstest {
+
+namespace {
+
+template <std::size_t N>
+void Number(int (&table)[N], int base) {
+    for (std::size_t i = 0; i < N; ++i) table[i] = base + static_cast<int>(i);
+}
+
+template <typename Queue>
+void DropDead(Queue& queue) {
+    queue.erase(std::remove_if(queue.begin(), queue.end(), [](const auto& e) { return e.dead != 0; }),
+                queue.end());
+}
+
+}  // namespace
+
+void GiveHandles() {
+    Number(img_boss_leraje, kLeraje);
+    Number(img_boss_buer, kBuer);
+    Number(img_boss_lime, kLime);
+    Number(img_boss_parasitelime_stay, kStay);
+    Number(img_boss_parasitelime_ivy, kIvy);
+    Number(img_boss_parasitelime_change, kChange);
+    Number(img_boss_parasitelime_ex2, kEx2);
+    sound::palime_broken = kPalimeBroken;
+    sound::palime_damaged = kPalimeDamaged;
+    sound::lime_damaged = kLimeDamaged;
+    sound::boss_damaged = kBossDamaged;
+}
+
+ShotRecord Describe(const Bullet& b) {
+    return {b.x, b.y, b.hp, b.r, b.kind, b.moveType, b.angle, b.fromPlayer};
+}
+
+CallerRecord Describe(const Zako& z) { return {z.x, z.y, z.hp, z.r, z.kind}; }
+
+Arena::Arena(int32_t hp, int32_t r, int32_t type) : field_(std::make_unique<Field>()) {
+    GiveHandles();
+    headless::HoldKeys({});
+    play::ResetRandomForTest();
+    field_->player.x = 300;
+    field_->player.y = 500;
+    field_->player.r = 17;
+    field_->AddBoss(hp, r, type);
+}
+
+void Arena::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        field_->Update();
+        DropDead(field_->bullets);
+        DropDead(field_->zakos);
+    }
+}
+
+void Arena::StepTo(uint32_t f) {
+    while (boss().frame != f) Step();
+}
+
+std::vector<std::vector<int64_t>> Arena::Draw() {
+    std::vector<std::vector<int64_t>> out;
+    for (const auto& c : playtest::Record([&] { boss().Draw(); }, "DrawImageAt"))
+        out.push_back({c.args.at(0), c.args.at(1), c.args.at(2)});
+    return out;
+}
+
+Drawn DrawOnce(Arena& arena) {
+    const auto calls = arena.Draw();
+    if (calls.empty()) return {0, 0, -1};
+    if (calls.size() > 1) return {0, 0, -2};
+    return {calls[0][0], calls[0][1], calls[0][2]};
+}
+
+void PrintTo(const Drawn& d, std::ostream* os) {
+    *os << "image " << d.image << " at (" << d.x << ", " << d.y << ")";
+}
+
+void PrintTo(const ShotRecord& s, std::ostream* os) {
+    *os << "(" << s.x << ", " << s.y << ") hp " << s.hp << " r " << s.r << " kind " << s.kind << " move "
+        << s.moveType << " angle " << s.angle << " from player " << s.fromPlayer;
+}
+
+}  // namespace bosstest
