@@ -69,3 +69,9 @@ int EndSearch(intptr_t search);
 // matches. Used by the plain layer and by OpenTextStream.
 #include <string>
 std::string ResolveHostPath(const std::string& utf8Path);
+
+// Opens a text file for stdio reading ("r") through the same resolver, but
+// only when it is a regular file: a FIFO or a folder of that name gives
+// nullptr at once instead of blocking the open or failing later.
+#include <cstdio>
+std::FILE* OpenHostTextFile(const std::string& utf8Path);

@@ -182,3 +182,22 @@ FileOperationTable& FileOperations() {
 }
 
 void InstallFileOperations(const FileOperationTable& table) { FileOperations() = table; }
+
+// --- Text files for stdio ---------------------------------------------------
+
+std::FILE* OpenHostTextFile(const std::string& utf8Path) {
+    std::string host;
+    if (!ResolveHost(utf8Path, HostKind::File, host)) return nullptr;
+    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    // Regular files never block; the flag only guarded the open itself.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = fdopen(fd, "r");
+    if (!f) close(fd);
+    return f;
+}

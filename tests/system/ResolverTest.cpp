@@ -87,6 +87,21 @@ TEST_F(ResolverTest, FifoNeverBlocksAndGivesWayToAFile) {
     EXPECT_EQ(OpenedContent("LOG"), "regular");  // the exact name is a FIFO: take the file
 }
 
+TEST_F(ResolverTest, TextFilesOpenForStdioOnlyWhenRegular) {
+    Put("Setfile/Stage_One.txt", "1, 2, 3\n");
+    ASSERT_EQ(mkfifo("Setfile/pipe.txt", 0600), 0);
+    MakeDir("Setfile/folder.txt");
+    std::FILE* f = OpenHostTextFile("setfile\\STAGE_ONE.TXT");
+    ASSERT_NE(f, nullptr);
+    int a = 0, b = 0, c = 0;
+    EXPECT_EQ(std::fscanf(f, "%d, %d, %d\n", &a, &b, &c), 3);
+    EXPECT_EQ(c, 3);
+    std::fclose(f);
+    EXPECT_EQ(OpenHostTextFile("Setfile\\pipe.txt"), nullptr);
+    EXPECT_EQ(OpenHostTextFile("Setfile\\folder.txt"), nullptr);
+    EXPECT_EQ(OpenHostTextFile("Setfile\\none.txt"), nullptr);
+}
+
 TEST_F(ResolverTest, NewFilesAreFoundAfterAListingWasCached) {
     Put("cache/a.txt", "a");
     EXPECT_EQ(OpenedContent("CACHE\\A.TXT"), "a");
