@@ -78,11 +78,12 @@ void Battle::CheckBossContact() {
 }
 
 void Battle::CheckShotsOnZakos() {
+    // Every Zako against every bullet: the hot loop of a crowded frame.
+    // Destroying a Zako appends only to the items and effects, so walking
+    // these two queues by iterator is safe here.
     const int32_t damage = field.player.shotDamage;
-    for (size_t i = 0; i < field.zakos.size(); ++i) {
-        Zako& z = field.zakos[i];
-        for (size_t j = 0; j < field.bullets.size(); ++j) {
-            Bullet& b = field.bullets[j];
+    for (Zako& z : field.zakos) {
+        for (Bullet& b : field.bullets) {
             if (b.fromPlayer != 0 && play::Touches(z, b)) {
                 z.hp = play::AddSat(z.hp, -static_cast<int64_t>(damage));
                 b.dead = 1;
