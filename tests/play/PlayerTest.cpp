@@ -160,3 +160,60 @@ TEST_F(PlayerDrawing, HitBodyBlinksAndTheAnimationCountsDrawnFramesUpToItsLastCe
     Images();
     EXPECT_EQ(p.hitEffectFrame, 0);
 }
+
+namespace {
+
+// A second of silence as a 16-bit mono WAV file.
+std::string WriteSilentWav() {
+    const std::string path = ::testing::TempDir() + "quorin_play_silence.wav";
+    const uint32_t rate = 22050;
+    const uint32_t bytes = rate * 2;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return "";
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(bytes);
+    const std::vector<char> silence(bytes, 0);
+    std::fwrite(silence.data(), 1, silence.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(PlayerKeys, ShotWhileTheShootSoundStillPlaysLeavesSilently) {
+    const int handle = LoadSoundFile(WriteSilentWav().c_str(), 3);
+    if (handle < 0) GTEST_SKIP() << "the kit could not load the test sound";
+    const int saved = sound::shoot;
+    sound::shoot = handle;
+    headless::HoldKeys({KEY_Z});
+    std::vector<std::vector<headless::KitCall>> perShot;
+    for (int k = 0; k < 16; ++k) {
+        // No page flips here, so the audio clock stands and the first shot's
+        // sound is still playing at the second.
+        auto calls = playtest::Record([&] { field.Update(); });
+        if (k == 0 || k == 15) perShot.push_back(calls);
+    }
+    sound::shoot = saved;
+    StopSoundHandle(handle);
+    auto ops = [&](const std::vector<headless::KitCall>& calls) {
+        std::vector<std::string> v;
+        for (const auto& c : calls)
+            if (c.op != "ReadAllKeys") v.push_back(c.op);
+        return v;
+    };
+    ASSERT_EQ(field.bullets.size(), 2u);
+    EXPECT_EQ(ops(perShot[0]), (std::vector<std::string>{"IsSoundPlaying", "SetSoundVolume", "PlaySoundHandle"}));
+    EXPECT_EQ(ops(perShot[1]), (std::vector<std::string>{"IsSoundPlaying"}));
+}
