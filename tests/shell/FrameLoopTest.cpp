@@ -171,13 +171,19 @@ TEST(FrameLoop, APassOnTheTitleSelectsMusicUpdatesReadsKeysThenDraws) {
     size_t pumps = 0;
     for (const auto& c : calls) {
         if (c.op == "PumpMessages") ++pumps;
-        if (pumps != 2) continue;  // the whole of the second pass
-        if (pass.empty() || pass.back() != c.op) pass.push_back(c.op);
+        if (pumps == 2) pass.push_back(c.op);  // the whole of the second pass
     }
-    const std::vector<std::string> want = {"PumpMessages",  "IsSoundPlaying", "ReadAllKeys",
-                                           "ClearDrawTarget", "DrawImageAt", "DrawTextWithFont",
-                                           "FlipScreen"};
-    EXPECT_EQ(pass, want);
+    auto first = [&](const std::string& op) {
+        return std::find(pass.begin(), pass.end(), op) - pass.begin();
+    };
+    // Thirteen questions of the music selector come before the key read.
+    EXPECT_EQ(std::count(pass.begin(), pass.begin() + first("ReadAllKeys"), "IsSoundPlaying"), 13);
+    EXPECT_EQ(first("PumpMessages"), 0);
+    EXPECT_LT(first("ReadAllKeys"), first("ClearDrawTarget"));
+    EXPECT_LT(first("ClearDrawTarget"), first("DrawImageAt"));
+    EXPECT_LT(first("DrawImageAt"), first("DrawTextWithFont"));
+    EXPECT_LT(first("DrawTextWithFont"), first("FlipScreen"));
+    EXPECT_EQ(pass.back(), "FlipScreen");
 }
 
 }  // namespace

@@ -140,14 +140,14 @@ struct RunResult {
 
 // Runs the real WinMain headless from the content directory with a key
 // script (entry n is what the key read of pass n sees; the window closes
-// once the script has run out). `each` may look at or steer the live record
+// once the script has run out, unless closeAtEnd is false). `each` may look at or steer the live record
 // after every pass.
 inline RunResult RunGame(const KeyScript& script, std::function<void(Game&)> each = nullptr,
-                         const std::string& dir = QUORIN_RUN_DIR) {
+                         const std::string& dir = QUORIN_RUN_DIR, bool closeAtEnd = true) {
     ScopedDir cd(dir);
     RunResult result;
     headless::Enable(true);
-    headless::SetKeyScript(script, true);
+    headless::SetKeyScript(script, closeAtEnd);
     SetPassObserver([&](Game& g) {
         result.passes.push_back(Snapshot(g));
         if (each) each(g);

@@ -1,0 +1,90 @@
+// Whole runs from the title and back, played by a simple bot: it holds Z
+// (fire, and confirm through every story line), steers under the boss or
+// the first small enemy, and keeps the health topped up so that the run
+// cannot end in a game over. Nothing else of the game is touched.
+#include <set>
+
+#include "shell/Flow.h"
+#include "tests/shell/Support.h"
+
+using namespace shelltest;
+
+namespace {
+
+struct RunLog {
+    std::set<int32_t> scenes;   // stage scenes played
+    std::set<int32_t> scripts;  // story scenes shown
+    bool backOnTitle = false;
+    int32_t titleCursor = -1, health = -1, score = -1;
+    uint8_t storyFinished = 0;
+    int passes = 0;
+};
+
+RunLog PlayRun(bool extra, int passLimit) {
+    RunLog log;
+    bool started = false;
+    auto bot = [&](Game& g) {
+        ++log.passes;
+        if (g.inGame != 0) started = true;
+        if (started && g.inGame == 0) {
+            log.backOnTitle = true;
+            log.titleCursor = g.titleCursor;
+            log.health = g.stage.battle.health;
+            log.score = g.stage.battle.score;
+            g.quit = 1;
+            return;
+        }
+        if (log.passes >= passLimit) {
+            g.quit = 1;
+            return;
+        }
+        Battle& battle = g.stage.battle;
+        if (g.inGame != 0 && g.newGame == 0) {
+            if (battle.health > 0) battle.health = 130;
+            log.scenes.insert(g.stage.sceneId);
+            const int32_t script = ActiveStoryScript(g);
+            if (script >= 0) log.scripts.insert(script);
+        }
+
+        Keys keys = {KEY_Z};
+        if (g.inGame == 0 && extra && g.titleCursor == 0) keys = {KEY_DOWN};
+        if (g.inGame != 0) {
+            int32_t target = 300;
+            if (!battle.field.bosses.empty()) {
+                target = battle.field.bosses.front().x;
+            } else if (!battle.field.zakos.empty()) {
+                target = battle.field.zakos.front().x;
+            }
+            const int32_t x = battle.field.player.x;
+            if (target < x - 4) keys.push_back(KEY_LEFT);
+            if (target > x + 4) keys.push_back(KEY_RIGHT);
+        }
+        headless::SetKeyScript({keys}, false);
+    };
+    KeyScript first = {{extra ? KEY_DOWN : KEY_Z}};
+    const RunResult run = RunGame(first, bot, QUORIN_RUN_DIR, false);
+    EXPECT_EQ(run.status, 0);
+    return log;
+}
+
+TEST(FullRun, TheNormalRunPlaysItsThreeStagesAndReturnsToTheTitle) {
+    const RunLog log = PlayRun(false, 200000);
+    ASSERT_TRUE(log.backOnTitle) << "still playing after " << log.passes << " passes";
+    EXPECT_EQ(log.scenes, (std::set<int32_t>{1, 2, 3}));
+    EXPECT_EQ(log.scripts, (std::set<int32_t>{0, 1, 2}));
+    EXPECT_EQ(log.titleCursor, 0);
+    EXPECT_EQ(log.health, 130);
+    EXPECT_EQ(log.score, 0);
+}
+
+TEST(FullRun, TheExtraRunPlaysItsStageAndClosingSceneAndReturnsToTheTitle) {
+    const RunLog log = PlayRun(true, 200000);
+    ASSERT_TRUE(log.backOnTitle) << "still playing after " << log.passes << " passes";
+    EXPECT_EQ(log.scenes, (std::set<int32_t>{10}));
+    EXPECT_EQ(log.scripts, (std::set<int32_t>{3, 4, 5}));
+    EXPECT_EQ(log.titleCursor, 1);
+    EXPECT_EQ(log.health, 130);
+    EXPECT_EQ(log.score, 0);
+}
+
+}  // namespace
