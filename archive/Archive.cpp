@@ -1,4 +1,5 @@
 #include "archive/Archive.h"
+#include "archive/PlainLayer.h"
 
 #include <cstring>
 #include <vector>
@@ -120,7 +121,7 @@ bool Archive::ReadHeaderFromFile(FileHandle f, uint64_t length) {
     if (!ReadAndApplyKey(header, 4, f, key, 0)) return false;
     if (Load<uint16_t>(header) != kArchiveMagic) {
         key = ArchiveKeyValues::kAlternative;
-        if (PlainFiles::SetPosition(f, 0, 0) != 0) return false;
+        if (ArchivePlain::Ops().setPosition(f, 0, 0) != 0) return false;
         if (!ReadAndApplyKey(header, 4, f, key, 0)) return false;
         if (Load<uint16_t>(header) != kArchiveMagic) return false;
     }
@@ -137,7 +138,7 @@ bool Archive::ReadHeaderFromFile(FileHandle f, uint64_t length) {
     if (!HeaderFits(length)) return false;
     headerBlock = ALLOCATE(HeaderSize());
     if (!headerBlock) return false;
-    if (PlainFiles::SetPosition(f, static_cast<int64_t>(HeaderStart()), 0) != 0) return false;
+    if (ArchivePlain::Ops().setPosition(f, static_cast<int64_t>(HeaderStart()), 0) != 0) return false;
     if (!ReadAndApplyKey(headerBlock, static_cast<int64_t>(HeaderSize()), f, key, version >= 5 ? 0 : -1))
         return false;
     SetTables();
@@ -147,9 +148,9 @@ bool Archive::ReadHeaderFromFile(FileHandle f, uint64_t length) {
 namespace {
 // The length of a plain file, leaving it at offset 0; -1 when unknown.
 int64_t FileLength(FileHandle f) {
-    if (PlainFiles::SetPosition(f, 0, 2) != 0) return -1;
-    const int64_t length = PlainFiles::GetPosition(f);
-    if (PlainFiles::SetPosition(f, 0, 0) != 0) return -1;
+    if (ArchivePlain::Ops().setPosition(f, 0, 2) != 0) return -1;
+    const int64_t length = ArchivePlain::Ops().getPosition(f);
+    if (ArchivePlain::Ops().setPosition(f, 0, 0) != 0) return -1;
     return length;
 }
 }  // namespace
@@ -157,7 +158,7 @@ int64_t FileLength(FileHandle f) {
 int Archive::AttachFile(const char16_t* filePath, const char* keyString) {
     if (file || image) return -1;
     std::memset(header, 0, sizeof header);
-    file = PlainFiles::OpenFile(filePath, 0, 1, 0);
+    file = ArchivePlain::Ops().openFile(filePath, 0, 1, 0);
     if (!file) return -1;
     int64_t length = -1;
     // Member streams reopen the archive by this path: a cut path could name
@@ -170,7 +171,7 @@ int Archive::AttachFile(const char16_t* filePath, const char* keyString) {
     archiveLength = static_cast<uint64_t>(length);
     return 0;
 fail:
-    PlainFiles::CloseFile(file);
+    ArchivePlain::Ops().closeFile(file);
     FreeTagged(headerBlock);
     Reset();
     return -1;
@@ -333,8 +334,8 @@ int Archive::ApplyKeyToTree64(const uint8_t* dirEntry) {
 
 int Archive::PollLoad() {
     if (!loadPending) return 1;
-    if (PlainFiles::IsIdle(loadFile) == 0) return 0;
-    PlainFiles::CloseFile(loadFile);
+    if (ArchivePlain::Ops().isIdle(loadFile) == 0) return 0;
+    ArchivePlain::Ops().closeFile(loadFile);
     loadFile = 0;
     if (Version() == 6) {
         ApplyKeyToTree64(dirTable);
@@ -363,7 +364,7 @@ int Archive::LoadWholeFile(const char16_t* filePath, const char* keyString, int 
     (void)noWait;
     if (file || image) return -1;
     DeriveKey(keyString, key);
-    loadFile = PlainFiles::OpenFile(filePath, 0, 1, 0);
+    loadFile = ArchivePlain::Ops().openFile(filePath, 0, 1, 0);
     if (!loadFile) {
         Reset();
         return -1;
@@ -378,8 +379,8 @@ int Archive::LoadWholeFile(const char16_t* filePath, const char* keyString, int 
     archiveLength = static_cast<uint64_t>(length);
     if (!ReadHeaderFromFile(loadFile, archiveLength)) goto fail;
     if (Version() >= 5 && !WalkMembers(dirTable, false)) goto fail;
-    if (PlainFiles::SetPosition(loadFile, 0, 0) != 0) goto fail;
-    if (PlainFiles::ReadData(image, archiveLength, 1, loadFile) != 1) goto fail;
+    if (ArchivePlain::Ops().setPosition(loadFile, 0, 0) != 0) goto fail;
+    if (ArchivePlain::Ops().readData(image, archiveLength, 1, loadFile) != 1) goto fail;
     imageSize = archiveLength;
     loadPending = 1;
     inMemory = 1;
@@ -387,7 +388,7 @@ int Archive::LoadWholeFile(const char16_t* filePath, const char* keyString, int 
     CompleteLoad();
     return 0;
 fail:
-    PlainFiles::CloseFile(loadFile);
+    ArchivePlain::Ops().closeFile(loadFile);
     FreeTagged(image);
     FreeTagged(headerBlock);
     Reset();
@@ -398,7 +399,7 @@ int Archive::Release() {
     if (!file && !image) return 0;
     CompleteLoad();
     if (!inMemory) {
-        PlainFiles::CloseFile(file);
+        ArchivePlain::Ops().closeFile(file);
         FreeTagged(headerBlock);
     } else if (!fromCallerImage) {
         FreeTagged(headerBlock);

@@ -1,4 +1,5 @@
 #include "archive/ArchiveKey.h"
+#include "archive/PlainLayer.h"
 
 #include <cstring>
 
@@ -48,13 +49,13 @@ bool ReadAndApplyKey(void* buffer, int64_t length, FileHandle file, const Archiv
     if (length == 0) return true;
     if (length < 0) return false;
     if (position == -1) {
-        position = PlainFiles::GetPosition(file);
+        position = ArchivePlain::Ops().getPosition(file);
         if (position < 0) return false;
     }
-    const int64_t got = PlainFiles::ReadData(buffer, static_cast<uint64_t>(length), 1, file);
+    const int64_t got = ArchivePlain::Ops().readData(buffer, static_cast<uint64_t>(length), 1, file);
     // Any answer but "busy" ends the wait: a handle reporting an error must
     // not keep us here forever.
-    while (PlainFiles::IsIdle(file) == 0) SleepMs(1);
+    while (ArchivePlain::Ops().isIdle(file) == 0) SleepMs(1);
     if (got != 1) return false;
     ApplyKey(buffer, length, static_cast<uint64_t>(position), key);
     return true;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "archive/Archive.h"
+#include "archive/PlainLayer.h"
 #include "platform/system/Services.h"
 
 namespace {
@@ -45,7 +46,7 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
     archive = a;
     async = asyncFlag;
     if (!a->inMemory) {
-        file = PlainFiles::OpenFile(a->path, 0, 1, 0);
+        file = ArchivePlain::Ops().openFile(a->path, 0, 1, 0);
         if (!file) {
             Close();
             return -1;
@@ -93,14 +94,14 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
         ApplyKey(packed, static_cast<int64_t>(e.packedSize), KeyPosition(0), a->key);
     } else {
         readOffset = static_cast<int64_t>(start);
-        if (PlainFiles::SetPosition(file, readOffset, 0) != 0) {
+        if (ArchivePlain::Ops().setPosition(file, readOffset, 0) != 0) {
             Close();
             return -1;
         }
         if (async) {
             // The handle is synchronous, so the read's count is known now; a
             // short one fails the open at once.
-            if (PlainFiles::ReadData(packed, e.packedSize, 1, file) != 1) {
+            if (ArchivePlain::Ops().readData(packed, e.packedSize, 1, file) != 1) {
                 Close();
                 return -1;
             }
@@ -125,7 +126,7 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
 
 void MemberStream::Complete() {
     if (!async || pending == 0) return;
-    while (PlainFiles::IsIdle(file) == 0) SleepMs(1);
+    while (ArchivePlain::Ops().isIdle(file) == 0) SleepMs(1);
     if (pending == 1) {
         const ArchiveEntryInfo e = archive->ReadEntry(entry);
         ApplyKey(packed, static_cast<int64_t>(e.packedSize), KeyPosition(0), archive->key);
@@ -144,7 +145,7 @@ void MemberStream::Complete() {
 
 int MemberStream::IsIdle() {
     if (!async || pending == 0) return 1;
-    if (PlainFiles::IsIdle(file) == 0) return 0;
+    if (ArchivePlain::Ops().isIdle(file) == 0) return 0;
     Complete();
     return 1;
 }
@@ -170,15 +171,15 @@ int32_t MemberStream::ReadData(void* buffer, uint64_t count) {
         if (archive->keepEncoded) ApplyKey(buffer, static_cast<int64_t>(k), KeyPosition(pos), archive->key);
     } else {
         readOffset = static_cast<int64_t>(start + pos);
-        if (PlainFiles::GetPosition(file) != readOffset &&
-            PlainFiles::SetPosition(file, readOffset, 0) != 0) {
+        if (ArchivePlain::Ops().getPosition(file) != readOffset &&
+            ArchivePlain::Ops().setPosition(file, readOffset, 0) != 0) {
             atEnd = 1;
             return 0;
         }
         // A short read (the file shrank, or lies about its length) is no
         // data: nothing is counted and the buffer is not un-keyed.
         if (async) {
-            if (PlainFiles::ReadData(buffer, k, 1, file) != 1) {
+            if (ArchivePlain::Ops().readData(buffer, k, 1, file) != 1) {
                 atEnd = 1;
                 return 0;
             }
@@ -221,7 +222,7 @@ int MemberStream::Close() {
     Complete();
     FreeTagged(decoded);
     FreeTagged(packed);
-    if (file) PlainFiles::CloseFile(file);
+    if (file) ArchivePlain::Ops().closeFile(file);
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     return 0;
 }

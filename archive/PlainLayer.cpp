@@ -1,0 +1,16 @@
+#include "archive/PlainLayer.h"
+
+#include <atomic>
+
+namespace ArchivePlain {
+namespace {
+std::atomic<const FileOperationTable*> inUse{nullptr};
+}
+
+const FileOperationTable& Ops() {
+    const FileOperationTable* t = inUse.load(std::memory_order_acquire);
+    return t ? *t : PlainFileOperations();
+}
+
+void Use(const FileOperationTable* table) { inUse.store(table, std::memory_order_release); }
+}  // namespace ArchivePlain
