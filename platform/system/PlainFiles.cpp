@@ -50,6 +50,22 @@ int64_t ReadFully(int fd, void* buffer, uint64_t bytes, int64_t offset) {
     return static_cast<int64_t>(done);
 }
 
+// Opens an existing regular file read-only; -1 otherwise. Non-blocking so
+// that a FIFO or a device swapped in after the resolver looked can never
+// hold the open; fstat then keeps only regular files.
+int OpenRegular(const std::string& utf8Path) {
+    std::string host;
+    if (!ResolveHost(utf8Path, HostKind::File, host)) return -1;
+    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool ToHostPath(const char16_t* path, HostKind kind, std::string& host) {
     std::string utf8;
     if (!path || !StrictUtf16ToUtf8(path, utf8)) return false;
@@ -65,17 +81,10 @@ FileHandle OpenFile(const char16_t* path, int cacheFlag, int blockFlag, int asyn
     (void)cacheFlag;
     (void)blockFlag;
     (void)asyncFlag;
-    std::string host;
-    if (!ToHostPath(path, HostKind::File, host)) return 0;
-    // Non-blocking so that a FIFO or a device swapped in after the check
-    // can never hold the open; fstat then keeps only regular files.
-    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string utf8;
+    if (!path || !StrictUtf16ToUtf8(path, utf8)) return 0;
+    int fd = OpenRegular(utf8);
     if (fd < 0) return 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return 0;
-    }
     PlainFile* file = new (std::nothrow) PlainFile;
     if (!file) {
         close(fd);
@@ -186,15 +195,8 @@ void InstallFileOperations(const FileOperationTable& table) { FileOperations() =
 // --- Text files for stdio ---------------------------------------------------
 
 std::FILE* OpenHostTextFile(const std::string& utf8Path) {
-    std::string host;
-    if (!ResolveHost(utf8Path, HostKind::File, host)) return nullptr;
-    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = OpenRegular(utf8Path);
     if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
     // Regular files never block; the flag only guarded the open itself.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* f = fdopen(fd, "r");
