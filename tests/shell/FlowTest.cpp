@@ -305,3 +305,66 @@ TEST_F(FlowTest, BossSideScenesDrawOverTheOutlineAndThePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The opening scene in the real loop, from the title.
+class OpeningScene : public SteppedGame {
+protected:
+    // Six story scripts of six lines and a stage script with one enemy far
+    // in the future, so that the stage stays quiet around the scene.
+    std::string Dir() override {
+        const std::string six = "0, a\n1, b\n2, c\n3, d\n4, e\n5, f\n";
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const char* name : {"Story_Start", "Story_3boss_Before", "Story_3boss_After",
+                                 "Story_Extra_Start", "Story_Extraboss_Before",
+                                 "Story_Extraboss_After"})
+            files.emplace_back(std::string("Setfile/") + name + ".txt", six);
+        files.emplace_back("Setfile/Stage_One.txt", "5000, 300, 1\n");
+        return FixtureDir("opening_scene", files);
+    }
+    void SetUp() override {
+        SteppedGame::SetUp();
+        Step({KEY_RETURN});
+        ASSERT_TRUE(StepUntil([](const Game& g) {
+            return g.inGame == 1 && g.stage.sceneId == 1 && g.stage.stageFrame == 1;
+        }));
+        ASSERT_EQ(ActiveStoryScript(*game), 0);
+        ASSERT_EQ(game->story.words[0].size(), 6u);
+    }
+};
+
+TEST_F(OpeningScene, AHeldConfirmAdvancesOneLinePerEightPassesWhileTheStageStandsStill) {
+    const int32_t health = game->stage.battle.health;
+    std::vector<int> advances;
+    int32_t line = game->story.line;
+    for (int pass = 0; pass < 30; ++pass) {
+        Step({KEY_Z});
+        EXPECT_EQ(game->stage.stageFrame, 1);
+        EXPECT_EQ(game->stage.battle.health, health);
+        EXPECT_EQ(game->stage.music.storyTracks[0], 1);
+        if (game->story.line != line) advances.push_back(pass);
+        line = game->story.line;
+    }
+    ASSERT_GE(advances.size(), 3u);
+    for (size_t i = 1; i < advances.size(); ++i) EXPECT_EQ(advances[i] - advances[i - 1], 8);
+}
+
+TEST_F(OpeningScene, YesDuringTheSceneStartsTheNextRunFromItsFirstLine) {
+    ASSERT_TRUE(StepUntil([](const Game& g) { return g.story.line == 2; }, {KEY_Z}));
+    // Escape opens the pause over the scene.
+    Step({KEY_ESCAPE});
+    Step();
+    ASSERT_EQ(game->paused, 1);
+    EXPECT_EQ(ActiveStoryScript(*game), 0);
+    Step({KEY_UP});
+    ASSERT_TRUE(StepUntil([](const Game& g) { return g.inGame == 0; }, {KEY_RETURN}));
+    EXPECT_EQ(game->story.line, 0);
+
+    ASSERT_TRUE(StepUntil([](const Game& g) {
+        return g.inGame == 1 && g.stage.sceneId == 1 && g.stage.stageFrame == 1;
+    }, {KEY_RETURN}));
+    EXPECT_EQ(game->story.line, 0);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,7 +73,7 @@ protected:
 class SteppedGame : public HeadlessGame {
 protected:
     void SetUp() override {
-        dir_ = std::make_unique<ScopedDir>(QUORIN_RUN_DIR);
+        dir_ = std::make_unique<ScopedDir>(Dir());
         HeadlessGame::SetUp();
         SetDefaultFontSize(20);
         LoadStory(game->story);
@@ -82,6 +83,9 @@ protected:
         HeadlessGame::TearDown();
         dir_.reset();
     }
+    // Where the game runs: its content directory unless a test brings its
+    // own fixture files.
+    virtual std::string Dir() { return QUORIN_RUN_DIR; }
     void Step(const Keys& keys = {}, int passes = 1) {
         for (int i = 0; i < passes; ++i) {
             headless::SetKeyScript({keys}, false);
@@ -188,6 +192,25 @@ inline std::string TempDir() {
     std::string dir = ::testing::TempDir();
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+// A directory of fixture files: (relative path, content) pairs, written
+// fresh under the temporary directory.
+inline std::string FixtureDir(const std::string& name,
+                              const std::vector<std::pair<std::string, std::string>>& files) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(TempDir()) / name;
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const auto& [path, text] : files) {
+        const fs::path full = root / path;
+        fs::create_directories(full.parent_path());
+        std::FILE* f = std::fopen(full.c_str(), "wb");
+        if (!f) continue;
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    return root.string();
 }
 
 // Calls of one operation in a recording.
