@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <map>
@@ -37,8 +38,10 @@ bool KindFits(const struct stat& st, HostKind kind) {
 // --- The listing cache ------------------------------------------------------
 //
 // A directory's sorted names, keyed by its device and inode and trusted only
-// while its change times are the ones seen when it was read. The cache is
-// shared by every thread that opens files, so it has its own lock.
+// while its change times are the ones seen when it was read. File times
+// tick coarsely, so a folder changed within the last second may change again
+// without its time moving: such a listing is used once and not kept. The
+// cache is shared by every thread that opens files, so it has its own lock.
 
 struct Listing {
     timespec modified{};
@@ -69,10 +72,8 @@ bool ReadNames(const std::string& dir, std::vector<std::string>& names) {
 }
 
 // The names in `dir` that equal `name` ignoring ASCII case, other than
-// `name` itself, in byte order. `fresh` skips the cache; `usedCache` records
-// that a possibly stale listing took part.
-std::vector<std::string> CaseMatches(const std::string& dir, const std::string& name, bool fresh,
-                                     bool& usedCache) {
+// `name` itself, in byte order.
+std::vector<std::string> CaseMatches(const std::string& dir, const std::string& name) {
     std::vector<std::string> matches;
     auto collect = [&](const std::vector<std::string>& names) {
         for (const std::string& candidate : names)
@@ -84,16 +85,18 @@ std::vector<std::string> CaseMatches(const std::string& dir, const std::string& 
     {
         std::lock_guard<std::mutex> guard(listingMutex);
         auto it = listings.find(key);
-        if (!fresh && it != listings.end() && SameTime(it->second.modified, st.st_mtim) &&
+        if (it != listings.end() && SameTime(it->second.modified, st.st_mtim) &&
             SameTime(it->second.changed, st.st_ctim)) {
-            usedCache = true;
             collect(it->second.names);
             return matches;
         }
     }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
     std::vector<std::string> names;
     if (!ReadNames(dir, names)) return matches;
     collect(names);
+    if (st.st_mtim.tv_sec >= now.tv_sec - 1) return matches;  // not settled yet
     std::lock_guard<std::mutex> guard(listingMutex);
     if (listings.size() >= kListingLimit) listings.clear();
     Listing& entry = listings[key];
@@ -108,8 +111,6 @@ std::vector<std::string> CaseMatches(const std::string& dir, const std::string& 
 struct Walk {
     const std::vector<std::string>& components;
     HostKind kind;
-    bool fresh;
-    bool usedCache = false;
     int budget = 4096;  // stat calls; a pathological tree cannot stall an open
 
     static std::string Join(const std::string& base, const std::string& name) {
@@ -134,7 +135,7 @@ struct Walk {
         const std::string& name = components[index];
         if (Try(Join(base, name), index, out)) return true;
         if (name == "." || name == "..") return false;
-        for (const std::string& candidate : CaseMatches(base.empty() ? "." : base, name, fresh, usedCache)) {
+        for (const std::string& candidate : CaseMatches(base.empty() ? "." : base, name)) {
             if (Try(Join(base, candidate), index, out)) return true;
             if (budget < 0) return false;
         }
@@ -179,13 +180,8 @@ bool ResolveHost(const std::string& utf8Path, HostKind kind, std::string& hostPa
         return true;
     }
 
-    Walk walk{components, kind, false};
-    if (walk.Step(base, 0, hostPath)) return true;
-    if (!walk.usedCache) return false;
-    // A cached listing may predate a file that appeared within the clock's
-    // resolution; look once more at what is on disk now.
-    Walk again{components, kind, true};
-    return again.Step(base, 0, hostPath);
+    Walk walk{components, kind};
+    return walk.Step(base, 0, hostPath);
 }
 
 void ForgetHostListings() {

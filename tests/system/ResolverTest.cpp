@@ -102,12 +102,21 @@ TEST_F(ResolverTest, TextFilesOpenForStdioOnlyWhenRegular) {
     EXPECT_EQ(OpenHostTextFile("Setfile\\none.txt"), nullptr);
 }
 
-TEST_F(ResolverTest, NewFilesAreFoundAfterAListingWasCached) {
+TEST_F(ResolverTest, ListingsFollowChangesToTheirFolder) {
     Put("cache/a.txt", "a");
+    // Just changed: listed afresh on every lookup.
     EXPECT_EQ(OpenedContent("CACHE\\A.TXT"), "a");
-    // Same clock tick as the listing: the cache alone could not tell.
     Put("cache/b.txt", "b");
     EXPECT_EQ(OpenedContent("CACHE\\B.TXT"), "b");
+
+    // Settled long ago: the listing is kept, and a later change shows.
+    timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "cache", past, 0), 0);
+    EXPECT_EQ(OpenedContent("CACHE\\A.TXT"), "a");
+    Put("cache/c.txt", "c");
+    EXPECT_EQ(OpenedContent("CACHE\\C.TXT"), "c");
+    ASSERT_EQ(utimensat(AT_FDCWD, "cache", past, 0), 0);
+    EXPECT_EQ(OpenedContent("CACHE\\C.TXT"), "c");
     std::filesystem::remove(std::filesystem::path(root) / "cache/a.txt");
     EXPECT_EQ(OpenedContent("CACHE\\A.TXT"), "<none>");
 }
