@@ -4,6 +4,7 @@
 #include "play/Assets.h"
 #include "play/Field.h"
 #include "tests/play/PlayKit.h"
+#include "tests/shell/Support.h"
 
 namespace {
 
@@ -161,39 +162,9 @@ TEST_F(PlayerDrawing, HitBodyBlinksAndTheAnimationCountsDrawnFramesUpToItsLastCe
     EXPECT_EQ(p.hitEffectFrame, 0);
 }
 
-namespace {
-
-// A second of silence as a 16-bit mono WAV file.
-std::string WriteSilentWav() {
-    const std::string path = ::testing::TempDir() + "quorin_play_silence.wav";
-    const uint32_t rate = 22050;
-    const uint32_t bytes = rate * 2;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "";
-    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    std::fwrite("data", 1, 4, f);
-    u32(bytes);
-    const std::vector<char> silence(bytes, 0);
-    std::fwrite(silence.data(), 1, silence.size(), f);
-    std::fclose(f);
-    return path;
-}
-
-}  // namespace
-
 TEST_F(PlayerKeys, ShotWhileTheShootSoundStillPlaysLeavesSilently) {
-    const int handle = LoadSoundFile(WriteSilentWav().c_str(), 3);
+    const std::string wav = shelltest::WriteSilentWav(shelltest::TempDir() + "quorin_play_silence.wav", 1);
+    const int handle = LoadSoundFile(wav.c_str(), 3);
     if (handle < 0) GTEST_SKIP() << "the kit could not load the test sound";
     const int saved = sound::shoot;
     sound::shoot = handle;
