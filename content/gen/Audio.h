@@ -1,0 +1,48 @@
+// Sound for the generators: a mono float buffer, a few synth voices, our
+// own WAV writer and an Ogg Vorbis encoder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gen {
+
+constexpr int kRate = 44100;
+
+struct Wave {
+    std::vector<float> s;  // mono, -1..1
+    explicit Wave(size_t n = 0) : s(n, 0.0f) {}
+    size_t size() const { return s.size(); }
+    double seconds() const { return double(s.size()) / kRate; }
+};
+
+// Oscillators over a phase in cycles.
+float oscSquare(double phase, float duty = 0.5f);
+float oscTriangle(double phase);
+float oscSaw(double phase);
+float oscSine(double phase);
+
+// White noise from a fixed seed.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : s_(seed | 1) {}
+    float next();
+private:
+    uint32_t s_;
+};
+
+// Scales the wave so its peak is at the given level (linear).
+void normalise(Wave& w, float peak);
+// Short fades at both ends so a one-shot neither starts nor stops with a click.
+void edgeFades(Wave& w, double inSec, double outSec);
+
+// 16-bit PCM mono WAV.
+bool writeWav(const std::string& path, const Wave& w);
+// Ogg Vorbis, mono, quality -0.1 .. 1; a fixed stream serial keeps the
+// bytes the same on every run.
+bool writeOgg(const std::string& path, const Wave& w, float quality);
+
+double noteHz(int midi);
+
+}  // namespace gen

@@ -1,0 +1,439 @@
+// The title picture, the four story stills, the two portraits and the
+// text box.
+#include <cmath>
+
+#include "content/gen/Art.h"
+#include "content/gen/Text.h"
+
+namespace gen {
+
+namespace {
+
+using Pts = std::vector<std::pair<float, float>>;
+
+enum class Hair { Long, Short, Bob };
+
+struct Person {
+    Color hair, hairHi, skin = rgb(255, 226, 205), eye, cloth, clothHi;
+    Hair style = Hair::Long;
+    float facing = 0;      // -1 looks left, +1 right
+    bool eyesClosed = false;
+    bool smile = true;
+    bool blush = false;
+};
+
+// A head and shoulders in a soft cel style, centred on (cx, cy) = the face
+// centre, r = the face radius.
+void drawPerson(Image& img, float cx, float cy, float r, const Person& p) {
+    Image layer(img.w(), img.h());
+    float f = p.facing;
+    // Back hair.
+    if (p.style == Hair::Long) {
+        fill(layer, {cx - r * 2, cy - r * 1.6f, cx + r * 2, cy + r * 3.6f}, [=](float x, float y) {
+            return sdUnion(sdEllipse(x, y, cx - f * r * 0.15f, cy - r * 0.1f, r * 1.3f, r * 1.3f),
+                           sdBox(x, y, cx - f * r * 0.2f, cy + r * 1.4f, r * 1.15f, r * 1.9f, r * 0.6f), r * 0.3f);
+        }, [=](float x, float, float) { return mix(p.hair, scale(p.hair, 0.7f), smooth(cx - r, cx + r, x)); });
+    } else {
+        ellipse(layer, cx - f * r * 0.12f, cy - r * 0.15f, r * 1.22f, r * 1.2f, p.hair);
+    }
+    // Shoulders and clothes.
+    fill(layer, {cx - r * 2.6f, cy + r * 1.2f, cx + r * 2.6f, cy + r * 4.5f}, [=](float x, float y) {
+        return sdBox(x, y, cx - f * r * 0.1f, cy + r * 3.3f, r * 1.8f, r * 1.8f, r * 0.9f);
+    }, [=](float x, float, float) { return mix(p.clothHi, p.cloth, smooth(cx - r * 1.5f, cx + r * 1.5f, x)); });
+    // Neck.
+    fill(layer, {cx - r, cy, cx + r, cy + r * 1.8f}, [=](float x, float y) {
+        return sdBox(x, y, cx + f * r * 0.05f, cy + r * 1.1f, r * 0.32f, r * 0.6f, r * 0.2f);
+    }, scale(p.skin, 0.9f));
+    // Face: rounder on the side it turns away from.
+    fill(layer, {cx - r * 1.3f, cy - r * 1.3f, cx + r * 1.3f, cy + r * 1.3f}, [=](float x, float y) {
+        float chin = y > cy ? (y - cy) * 1.15f : (y - cy);
+        return sdEllipse(x, cy + chin, cx + f * r * 0.06f, cy, r * 0.95f, r);
+    }, [=](float x, float, float) { return mix(p.skin, scale(p.skin, 0.88f), smooth(cx - f * r, cx + f * r, x) * 0.5f); });
+    // Eyes, shifted toward the way the face turns.
+    for (int s = -1; s <= 1; s += 2) {
+        float ex = cx + s * r * 0.38f + f * r * 0.18f, ey = cy + r * 0.12f;
+        float w = r * (0.2f - 0.05f * s * f), h = r * 0.27f;
+        if (p.eyesClosed) {
+            fill(layer, {ex - w * 1.4f, ey - h, ex + w * 1.4f, ey + h}, [=](float x, float y) {
+                return std::fabs(sdCircle(x, y, ex, ey - w * 0.8f, w * 1.1f)) - r * 0.03f + (y < ey - w * 0.2f ? 50.0f : 0.0f);
+            }, rgb(60, 30, 40));
+        } else {
+            ellipse(layer, ex, ey, w, h, rgb(255, 255, 255));
+            ellipse(layer, ex + f * w * 0.25f, ey + h * 0.1f, w * 0.78f, h * 0.82f, p.eye);
+            ellipse(layer, ex + f * w * 0.25f, ey + h * 0.2f, w * 0.4f, h * 0.45f, scale(p.eye, 0.35f));
+            disc(layer, ex + f * w * 0.25f - w * 0.3f, ey - h * 0.3f, w * 0.3f, rgb(255, 255, 255));
+            line(layer, ex - w * 1.1f, ey - h * 0.95f, ex + w * 1.1f, ey - h * 1.05f, r * 0.07f, rgb(50, 25, 35));
+        }
+        if (p.blush) ellipse(layer, ex - s * r * 0.02f, ey + r * 0.38f, r * 0.18f, r * 0.08f, rgb(255, 120, 140, 0.5f));
+    }
+    // Mouth.
+    float mx = cx + f * r * 0.22f, my = cy + r * 0.6f;
+    if (p.smile)
+        fill(layer, {mx - r * 0.3f, my - r * 0.2f, mx + r * 0.3f, my + r * 0.2f}, [=](float x, float y) {
+            return std::fabs(sdCircle(x, y, mx, my - r * 0.14f, r * 0.16f)) - r * 0.025f + (y < my - r * 0.08f ? 50.0f : 0.0f);
+        }, rgb(150, 60, 70));
+    else
+        line(layer, mx - r * 0.1f, my, mx + r * 0.1f, my, r * 0.045f, rgb(150, 60, 70));
+    // Bangs over the forehead.
+    Pts bangs;
+    bangs.push_back({cx - r * 1.12f, cy + r * 0.1f});
+    for (int i = 0; i <= 6; ++i) {
+        float t = i / 6.0f;
+        float x = cx - r * 1.05f + t * r * 2.1f + f * r * 0.15f;
+        bangs.push_back({x, cy - r * 1.15f + (i == 0 || i == 6 ? r * 0.2f : 0.0f)});
+        if (i < 6) bangs.push_back({x + r * 0.175f, cy - r * (0.25f + 0.2f * ((i * 7) % 3) / 2.0f)});
+    }
+    bangs.push_back({cx + r * 1.12f, cy + r * 0.1f});
+    bangs.push_back({cx + r * 1.0f, cy - r * 0.9f});
+    bangs.push_back({cx, cy - r * 1.28f});
+    bangs.push_back({cx - r * 1.0f, cy - r * 0.9f});
+    // The polygon above goes out along the fringe and back over the crown.
+    fill(layer, {cx - r * 1.3f, cy - r * 1.4f, cx + r * 1.3f, cy + r * 0.3f}, [&](float x, float y) {
+        float d = sdPolygon(x, y, bangs);
+        return std::max(d, sdCircle(x, y, cx - f * r * 0.1f, cy - r * 0.1f, r * 1.25f));
+    }, [=](float x, float y, float) {
+        float shine = 1 - smooth(0, r * 0.12f, std::fabs(y - (cy - r * 0.78f) - (x - cx) * 0.1f));
+        return mix(p.hair, p.hairHi, shine * 0.8f);
+    });
+    if (p.style == Hair::Short) {
+        // A boy's short side hair.
+        for (int s = -1; s <= 1; s += 2)
+            polygon(layer, {{cx + s * r * 1.0f, cy - r * 0.6f}, {cx + s * r * 1.15f, cy + r * 0.5f}, {cx + s * r * 0.8f, cy}},
+                    p.hair);
+    } else {
+        for (int s = -1; s <= 1; s += 2)
+            fill(layer, {cx - r * 1.5f, cy - r, cx + r * 1.5f, cy + r * 2}, [=](float x, float y) {
+                return sdSegment(x, y, cx + s * r * 0.95f, cy - r * 0.5f, cx + s * r * 1.05f, cy + r * 1.2f, r * 0.16f);
+            }, p.hair);
+    }
+    outline(layer, ink(), std::max(1.2f, r * 0.04f));
+    img.draw(layer, 0, 0);
+}
+
+Person quorin(float facing) {
+    Person p;
+    p.hair = rgb(240, 130, 165);
+    p.hairHi = rgb(255, 215, 230);
+    p.eye = rgb(60, 170, 230);
+    p.cloth = rgb(190, 205, 245);
+    p.clothHi = rgb(255, 255, 255);
+    p.facing = facing;
+    return p;
+}
+
+Person lime(float facing) {
+    Person p;
+    p.hair = rgb(120, 200, 50);
+    p.hairHi = rgb(220, 255, 150);
+    p.eye = rgb(220, 60, 160);
+    p.cloth = rgb(60, 30, 90);
+    p.clothHi = rgb(130, 80, 170);
+    p.skin = rgb(235, 250, 215);
+    p.facing = facing;
+    p.smile = false;
+    return p;
+}
+
+void fairyWings(Image& img, float cx, float cy, float s, float alpha) {
+    for (int side = -1; side <= 1; side += 2)
+        for (int pair = 0; pair < 2; ++pair) {
+            float wx = cx + side * s * (pair ? 0.8f : 1.1f), wy = cy + s * (pair ? 0.7f : -0.2f);
+            float rx = s * (pair ? 0.55f : 0.9f), ry = s * (pair ? 0.35f : 0.5f);
+            float ang = side * (pair ? 0.6f : -0.5f);
+            fill(img, {wx - rx - 2, wy - rx - 2, wx + rx + 2, wy + rx + 2}, [=](float x, float y) {
+                float dx = x - wx, dy = y - wy, c = std::cos(ang), sn = std::sin(ang);
+                return sdEllipse(dx * c + dy * sn, -dx * sn + dy * c, 0, 0, rx, ry);
+            }, [=](float, float, float d) {
+                return mix(rgb(235, 255, 255, alpha), rgb(120, 210, 255, alpha * 0.5f), smooth(-1, -s * 0.25f, d));
+            });
+        }
+}
+
+void sparkles(Image& img, Rng& rng, int n, Box area, Color c) {
+    for (int i = 0; i < n; ++i) {
+        float x = rng.range(area.x0, area.x1), y = rng.range(area.y0, area.y1), r = rng.range(1.5f, 4.5f);
+        disc(img, x, y, r * 1.8f, withAlpha(c, 0.15f));
+        line(img, x - r * 2, y, x + r * 2, y, 1.0f, withAlpha(c, 0.7f));
+        line(img, x, y - r * 2, x, y + r * 2, 1.0f, withAlpha(c, 0.7f));
+        disc(img, x, y, r * 0.5f, rgb(255, 255, 255, 0.9f));
+    }
+}
+
+Image gradientSky(int w, int h, Color top, Color bottom, int seed) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float n = fbm(x / 120.0f, y / 120.0f, seed, 3);
+            img.at(x, y) = mix(mix(top, bottom, float(y) / h), scale(bottom, 1.2f), (n - 0.5f) * 0.3f);
+            img.at(x, y).a = 1;
+        }
+    return img;
+}
+
+// A soft pool of light.
+void lightPool(Image& img, float cx, float cy, float r, Color c) {
+    fill(img, {cx - r, cy - r, cx + r, cy + r}, [=](float x, float y) { return sdCircle(x, y, cx, cy, r); },
+         [=](float x, float y, float) { return withAlpha(c, c.a * (1 - smooth(0, r, std::hypot(x - cx, y - cy)))); });
+}
+
+}  // namespace
+
+// ---- the title ----
+
+Image makeTitle(uint32_t seed) {
+    Image img = gradientSky(800, 600, rgb(18, 10, 40), rgb(60, 20, 60), 201);
+    Rng rng(seed);
+    // Drifting cells and a nerve-like lattice, the world of the game.
+    for (int i = 0; i < 40; ++i) {
+        float x = rng.range(0, 800), y = rng.range(0, 600), r = rng.range(6, 26);
+        if (x > 420 && x < 740 && y > 290 && y < 450) continue;
+        ring(img, x, y, r, 2, rgb(200, 90, 140, 0.25f));
+        disc(img, x, y, r * 0.6f, rgb(160, 60, 120, 0.12f));
+    }
+    lightPool(img, 220, 330, 260, rgb(255, 150, 200, 0.35f));
+    // The heroine, large, rising toward the logo.
+    Image fig(800, 600);
+    fairyWings(fig, 220, 380, 110, 0.75f);
+    drawPerson(fig, 220, 320, 62, quorin(0.3f));
+    img.draw(fig, 0, 0);
+    sparkles(img, rng, 40, {30, 60, 420, 560}, rgb(255, 240, 200));
+    // The word "Quorin", with a glow, top right.
+    Mask m(800, 600);
+    TextMetrics tm = measureText("Quorin", 120);
+    textMask(m, "Quorin", 120, 560 - tm.width / 2.0f, 200, true);
+    Mask g = dilate(m, 8);
+    boxBlur(g, 6);
+    paintMask(img, g, rgb(255, 120, 190), 0.6f);
+    paintMask(img, dilate(m, 4), ink());
+    paintMask(img, m, [](float, float y, float) { return mix(rgb(255, 255, 255), rgb(255, 140, 190), smooth(110, 200, y)); });
+    Mask sub(800, 600);
+    TextMetrics ts = measureText("クォリン", 30);
+    textMask(sub, "クォリン", 30, 560 - ts.width / 2.0f, 250);
+    paintMask(img, dilate(sub, 2), ink());
+    paintMask(img, sub, rgb(200, 230, 255));
+    // A calm, darker panel where the menu is written.
+    fill(img, {425, 295, 735, 445}, [](float x, float y) { return sdBox(x, y, 580, 370, 150, 70, 16); },
+         rgb(10, 6, 24, 0.72f));
+    fill(img, {425, 295, 735, 445}, [](float x, float y) { return std::fabs(sdBox(x, y, 580, 370, 150, 70, 16)) - 1; },
+         rgb(150, 120, 220, 0.6f));
+    return img;
+}
+
+// ---- stills ----
+
+Image makeCgOne(uint32_t seed) {
+    // Night: the boy in bed with a fever, his mother beside him.
+    Image img = gradientSky(800, 600, rgb(20, 24, 60), rgb(40, 35, 70), 211);
+    // Window with the moon.
+    fill(img, {80, 40, 300, 260}, [](float x, float y) { return sdBox(x, y, 190, 150, 100, 100, 6); }, rgb(15, 25, 70));
+    disc(img, 240, 110, 34, rgb(255, 245, 200));
+    disc(img, 252, 102, 30, rgb(15, 25, 70));
+    Rng rng(seed);
+    for (int i = 0; i < 20; ++i) disc(img, rng.range(95, 285), rng.range(55, 245), rng.range(0.8f, 1.8f), rgb(255, 255, 230, 0.8f));
+    line(img, 190, 50, 190, 250, 6, rgb(70, 50, 60));
+    line(img, 90, 150, 290, 150, 6, rgb(70, 50, 60));
+    fill(img, {80, 40, 300, 260}, [](float x, float y) { return std::fabs(sdBox(x, y, 190, 150, 100, 100, 6)) - 5; }, rgb(90, 70, 80));
+    // Lamp light.
+    lightPool(img, 620, 200, 280, rgb(255, 200, 120, 0.35f));
+    // Bed and pillow.
+    fill(img, {300, 250, 800, 600}, [](float x, float y) { return sdBox(x, y, 560, 400, 250, 140, 20); }, rgb(110, 80, 70));
+    ellipse(img, 520, 250, 90, 40, rgb(240, 235, 230));
+    // The boy: eyes shut, cheeks red.
+    Person boy;
+    boy.hair = rgb(70, 50, 40);
+    boy.hairHi = rgb(140, 110, 90);
+    boy.eye = rgb(80, 60, 40);
+    boy.cloth = rgb(120, 170, 200);
+    boy.clothHi = rgb(170, 210, 230);
+    boy.style = Hair::Short;
+    boy.eyesClosed = true;
+    boy.smile = false;
+    boy.blush = true;
+    drawPerson(img, 520, 235, 42, boy);
+    // Blanket over him.
+    fill(img, {300, 290, 800, 600}, [](float x, float y) {
+        return sdBox(x, y, 560, 420, 240, 120, 30) + 4 * std::sin(x / 30);
+    }, [](float x, float y, float) {
+        float check = (int(x / 40) + int(y / 40)) % 2 ? 0.0f : 1.0f;
+        return mix(rgb(200, 90, 90), rgb(230, 130, 120), check * 0.4f);
+    });
+    // The mother, seen from the side at the bedside.
+    Person mom;
+    mom.hair = rgb(50, 30, 35);
+    mom.hairHi = rgb(120, 80, 90);
+    mom.eye = rgb(90, 60, 40);
+    mom.cloth = rgb(150, 110, 170);
+    mom.clothHi = rgb(200, 170, 220);
+    mom.facing = 0.8f;
+    mom.smile = false;
+    drawPerson(img, 250, 300, 48, mom);
+    return img;
+}
+
+Image makeCgTwo(uint32_t seed) {
+    // The fairy appears in a bloom of light over the sleeping boy.
+    Image img = gradientSky(800, 600, rgb(10, 14, 40), rgb(40, 20, 60), 221);
+    lightPool(img, 400, 220, 330, rgb(255, 180, 220, 0.45f));
+    lightPool(img, 400, 220, 120, rgb(255, 250, 230, 0.6f));
+    Rng rng(seed);
+    sparkles(img, rng, 70, {60, 20, 740, 440}, rgb(255, 230, 180));
+    Image fig(800, 600);
+    fairyWings(fig, 400, 250, 90, 0.8f);
+    drawPerson(fig, 400, 190, 52, quorin(0));
+    img.draw(fig, 0, 0);
+    // A trail of light spiralling down toward the boy, who sleeps below.
+    for (int i = 0; i < 60; ++i) {
+        float t = i / 60.0f;
+        float x = 400 + 160 * std::sin(t * 7) * (1 - t), y = 300 + t * 150;
+        disc(img, x, y, 5 * (1 - t) + 1, rgb(255, 230, 250, 0.5f));
+    }
+    return img;
+}
+
+Image makeCgThree(uint32_t seed) {
+    // The nerve centre: the parasite breaks apart into light.
+    Image img = gradientSky(800, 600, rgb(8, 6, 30), rgb(40, 20, 70), 231);
+    Rng rng(seed);
+    lightPool(img, 420, 200, 300, rgb(200, 120, 255, 0.4f));
+    // Shards flying out of the centre.
+    for (int i = 0; i < 40; ++i) {
+        float a = rng.range(0, 2 * kPi), d = rng.range(40, 320), s = rng.range(6, 20);
+        float x = 420 + d * std::cos(a), y = 200 + d * std::sin(a) * 0.7f;
+        polygon(img, {{x, y - s}, {x + s * 0.5f, y}, {x, y + s * 0.6f}, {x - s * 0.4f, y}}, rgb(200, 255, 150, 0.7f));
+    }
+    for (int i = 0; i < 16; ++i) {
+        float a = i * kPi / 8;
+        line(img, 420, 200, 420 + 400 * std::cos(a), 200 + 300 * std::sin(a), 6, rgb(255, 240, 255, 0.25f));
+    }
+    // Lime, eyes closed, fading.
+    Image l(800, 600);
+    Person lp = lime(0);
+    lp.eyesClosed = true;
+    lp.smile = true;
+    drawPerson(l, 420, 170, 50, lp);
+    img.draw(l, 0, 0, 0.75f);
+    // The heroine in the foreground, from behind, wand raised.
+    Image q(800, 600);
+    fairyWings(q, 180, 330, 80, 0.8f);
+    ellipse(q, 180, 300, 40, 44, rgb(240, 130, 165));
+    fill(q, {120, 320, 240, 460}, [](float x, float y) { return sdBox(x, y, 180, 400, 45, 70, 30); }, rgb(230, 235, 255));
+    line(q, 205, 330, 260, 230, 9, rgb(255, 226, 205));
+    line(q, 260, 230, 290, 170, 4, rgb(200, 160, 80));
+    outline(q, ink(), 2);
+    img.draw(q, 0, 0);
+    sparkles(img, rng, 12, {260, 140, 320, 200}, rgb(255, 255, 200));
+    return img;
+}
+
+Image makeCgFour(uint32_t seed) {
+    // Morning: the boy wakes, his mother holds him, and a small light waits
+    // at the window.
+    Image img = gradientSky(800, 600, rgb(255, 200, 150), rgb(250, 230, 200), 241);
+    fill(img, {470, 40, 760, 300}, [](float x, float y) { return sdBox(x, y, 615, 170, 140, 125, 6); },
+         [](float, float y, float) { return mix(rgb(130, 190, 255), rgb(255, 220, 170), smooth(45, 290, y)); });
+    lightPool(img, 615, 250, 90, rgb(255, 250, 200, 0.9f));
+    line(img, 615, 45, 615, 295, 6, rgb(180, 130, 100));
+    line(img, 475, 170, 755, 170, 6, rgb(180, 130, 100));
+    fill(img, {470, 40, 760, 300}, [](float x, float y) { return std::fabs(sdBox(x, y, 615, 170, 140, 125, 6)) - 5; },
+         rgb(200, 150, 110));
+    // The fairy's light on the sill.
+    lightPool(img, 690, 275, 40, rgb(255, 180, 220, 0.8f));
+    disc(img, 690, 275, 6, rgb(255, 255, 255));
+    Rng rng(seed);
+    sparkles(img, rng, 8, {650, 230, 730, 300}, rgb(255, 200, 230));
+    fill(img, {0, 300, 800, 600}, [](float x, float y) { return sdBox(x, y, 350, 460, 360, 130, 20); }, rgb(170, 120, 100));
+    Person mom;
+    mom.hair = rgb(50, 30, 35);
+    mom.hairHi = rgb(120, 80, 90);
+    mom.eye = rgb(90, 60, 40);
+    mom.cloth = rgb(150, 110, 170);
+    mom.clothHi = rgb(200, 170, 220);
+    mom.facing = 0.5f;
+    mom.eyesClosed = true;
+    drawPerson(img, 220, 200, 52, mom);
+    Person boy;
+    boy.hair = rgb(70, 50, 40);
+    boy.hairHi = rgb(140, 110, 90);
+    boy.eye = rgb(80, 60, 40);
+    boy.cloth = rgb(120, 170, 200);
+    boy.clothHi = rgb(170, 210, 230);
+    boy.style = Hair::Short;
+    boy.facing = 0.4f;
+    drawPerson(img, 340, 230, 46, boy);
+    // Her arm round him.
+    line(img, 250, 330, 360, 350, 22, rgb(150, 110, 170));
+    line(img, 360, 350, 385, 320, 16, rgb(255, 226, 205));
+    return img;
+}
+
+// ---- portraits: transparent, 160 px wide ----
+
+Image makeScgQuorin(uint32_t seed) {
+    Image img(160, 350);
+    fairyWings(img, 85, 190, 60, 0.7f);
+    // Looks left, toward Lime across the screen.
+    drawPerson(img, 82, 110, 40, quorin(-0.6f));
+    // Ribbons in her hair.
+    for (int s = -1; s <= 1; s += 2) {
+        Image rb(160, 350);
+        ellipse(rb, 82 + s * 30, 72, 10, 6, rgb(110, 220, 255));
+        outline(rb, ink(), 1.2f);
+        img.draw(rb, 0, 0);
+    }
+    // Dress below the shoulders to the bottom of the picture.
+    Image d(160, 350);
+    fill(d, {0, 180, 160, 350}, [](float x, float y) {
+        return sdPolygon(x, y, {{50, 190}, {112, 190}, {150, 345}, {12, 345}});
+    }, [](float x, float y, float) {
+        return mix(rgb(255, 255, 255), rgb(170, 190, 235), smooth(60, 150, x + (y - 190) * 0.1f));
+    });
+    outline(d, ink(), 1.4f);
+    img.draw(d, 0, 0);
+    Rng rng(seed);
+    sparkles(img, rng, 6, {10, 20, 150, 300}, rgb(255, 240, 200));
+    return img;
+}
+
+Image makeScgLime(uint32_t seed) {
+    Image img(160, 350);
+    // Looks right, toward the heroine.
+    drawPerson(img, 78, 110, 40, lime(0.6f));
+    // A lime-slice ornament and dripping jelly curls.
+    Image o(160, 350);
+    disc(o, 50, 70, 12, rgb(240, 250, 200));
+    disc(o, 50, 70, 10, rgb(170, 230, 80));
+    for (int i = 0; i < 8; ++i) {
+        float a = i * kPi / 4;
+        line(o, 50, 70, 50 + 10 * std::cos(a), 70 + 10 * std::sin(a), 1.2f, rgb(240, 250, 200));
+    }
+    Image d(160, 350);
+    fill(d, {0, 180, 160, 350}, [](float x, float y) {
+        return sdPolygon(x, y, {{46, 190}, {110, 190}, {148, 345}, {10, 345}});
+    }, [](float x, float y, float) {
+        float n = fbm(x / 20, y / 20, 251, 3);
+        return mix(rgb(60, 30, 90), rgb(130, 80, 170), n * 0.8f + (y - 190) / 600);
+    });
+    for (int i = 0; i < 5; ++i) ellipse(d, 20 + i * 30.0f, 330 - (i % 2) * 12.0f, 8, 14, rgb(150, 220, 70, 0.85f));
+    outline(d, ink(), 1.4f);
+    img.draw(d, 0, 0);
+    outline(o, ink(), 1.2f);
+    img.draw(o, 0, 0);
+    Rng rng(seed);
+    for (int i = 0; i < 6; ++i) disc(img, rng.range(10, 150), rng.range(200, 330), rng.range(2, 4), rgb(200, 255, 140, 0.6f));
+    return img;
+}
+
+Image makeBox(uint32_t) {
+    Image img(600, 150);
+    fill(img, {0, 0, 600, 150}, [](float x, float y) { return sdBox(x, y, 300, 75, 298, 73, 14); },
+         [](float, float y, float) { return mix(rgb(18, 14, 44, 0.86f), rgb(8, 6, 24, 0.9f), smooth(0, 150, y)); });
+    fill(img, {0, 0, 600, 150}, [](float x, float y) { return std::fabs(sdBox(x, y, 300, 75, 294, 69, 11)) - 1.2f; },
+         rgb(190, 160, 240, 0.9f));
+    // Name plate.
+    fill(img, {14, 4, 150, 44}, [](float x, float y) { return sdBox(x, y, 80, 24, 62, 16, 8); }, rgb(60, 40, 110, 0.9f));
+    fill(img, {14, 4, 150, 44}, [](float x, float y) { return std::fabs(sdBox(x, y, 80, 24, 62, 16, 8)) - 0.8f; },
+         rgb(230, 200, 255, 0.8f));
+    return img;
+}
+
+}  // namespace gen

@@ -1,0 +1,218 @@
+// Lays every picture out on one sheet for review: cells side by side on a
+// checkerboard, each with the hit circle the game uses drawn at its
+// anchor, and the vines as they look when they grow.
+//   quorin_contact_sheet <graphics dir> <out.png> [name filter]
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "content/gen/Canvas.h"
+#include "content/gen/Text.h"
+
+using namespace gen;
+
+namespace {
+
+struct Circle {
+    float x, y, r;
+    Color c;
+};
+
+struct Entry {
+    const char* file;
+    int cols, rows, cw, ch;  // 0 = whole image
+    std::vector<Circle> circles = {};
+    int firstOverlayCell = -1;  // cells from here use the second circle set
+    std::vector<Circle> overlay = {};
+};
+
+const Color kHit = rgb(0, 255, 0, 0.9f), kBoss = rgb(255, 200, 0, 0.9f), kMark = rgb(0, 200, 255, 0.9f);
+
+std::vector<Entry> entries() {
+    return {
+        {"img_player.png", 7, 1, 75, 75, {{37.5f, 37.5f, 17, kHit}, {27.5f, 12.5f, 2, kMark}}, 3, {{38.5f, 38.5f, 17, kHit}}},
+        {"img_effect_playerhitted.png", 8, 1, 100, 100, {{50, 50, 17, kHit}}},
+        {"img_ameba.png", 5, 1, 60, 60, {{20, 20, 20, kHit}, {30, 30, 30, kBoss}}},
+        {"img_cholesterol.png", 8, 1, 70, 70, {{20, 20, 20, kHit}, {35, 35, 35, kBoss}}},
+        {"img_poisonous.png", 4, 1, 45, 80, {{20, 70, 20, kHit}, {40, 70, 40, kBoss}}},
+        {"img_sugikahun.png", 4, 1, 50, 50, {{20, 20, 20, kHit}, {25, 25, 25, kBoss}}},
+        {"img_virus.png", 4, 1, 90, 90, {{20, 20, 20, kHit}, {45, 45, 45, kBoss}}},
+        {"img_worm.png", 6, 1, 65, 100, {{20, 66, 20, kHit}, {50, 66, 50, kBoss}}},
+        {"img_bullet_ameba.png", 0, 0, 0, 0, {{13, 13, 13, kHit}}},
+        {"img_bullet_cholesterol.png", 0, 0, 0, 0, {{13, 13, 13, kHit}}},
+        {"img_bullet_player.png", 0, 0, 0, 0, {{5, 15, 15, kHit}}},
+        {"img_bullet_poisonous.png", 4, 1, 35, 35, {{16, 16, 16, kHit}}},
+        {"img_bullet_virus.png", 0, 0, 0, 0, {{10, 10, 10, kHit}}},
+        {"img_bullet_worm.png", 0, 0, 0, 0, {{23, 23, 23, kHit}}},
+        {"img_bullet_arrow.png", 0, 0, 0, 0, {{12, 108, 12, kHit}}},
+        {"img_bullet_ivy.png", 1, 16, 30, 30, {{15, 15, 15, kHit}}},
+        {"img_bullet_magic.png", 0, 0, 0, 0, {{25, 25, 25, kHit}}},
+        {"img_bullet_shadow.png", 6, 1, 500, 500, {{250, 250, 3, kHit}}},
+        {"img_bullet_arrow_ex.png", 0, 0, 0, 0, {{25, 125, 25, kHit}}},
+        {"img_bullet_ivy_ex.png", 1, 12, 40, 40, {{20, 20, 20, kHit}}},
+        {"img_bullet_meat.png", 3, 1, 100, 100, {{50, 50, 50, kHit}}},
+        {"img_item.png", 4, 1, 45, 45, {{10, 10, 10, kHit}}},
+        {"img_effect_small.png", 7, 1, 100, 100, {{50, 50, 20, kHit}}},
+        {"img_effect_middle.png", 8, 1, 300, 300, {{150, 150, 75, kHit}}},
+        {"img_effect_big.png", 8, 2, 400, 400, {{200, 200, 150, kHit}}},
+        {"img_clear.png", 6, 1, 600, 140, {}},
+        {"img_health.png", 0, 0, 0, 0, {}},
+        {"img_boss_leraje.png", 5, 2, 96, 192, {{48, 96, 48, kHit}, {8, 176, 3, kMark}, {48, 176, 3, kMark}, {88, 176, 3, kMark}}},
+        {"img_boss_buer.png", 8, 3, 150, 150, {{75, 75, 75, kHit}}},
+        {"img_boss_lime.png", 8, 5, 150, 120, {{75, 60, 75, kHit}}},
+        {"img_boss_parasitelime_stay.png", 6, 1, 300, 300, {{150, 150, 150, kHit}, {70, 230, 3, kMark}, {150, 230, 3, kMark}, {230, 230, 3, kMark}}},
+        {"img_boss_parasitelime_ivy.png", 6, 1, 300, 300, {{150, 150, 150, kHit}}},
+        {"img_boss_parasitelime_change.png", 8, 3, 300, 300, {{150, 150, 150, kHit}, {150, 150, 60, kBoss}}},
+        {"img_boss_parasitelime_ex2.png", 5, 1, 80, 120, {{60, 60, 60, kHit}}},
+        {"img_stage_one.png", 0, 0, 0, 0, {}},
+        {"img_stage_two.png", 0, 0, 0, 0, {}},
+        {"img_stage_three_a.png", 0, 0, 0, 0, {}},
+        {"img_stage_extra.png", 0, 0, 0, 0, {}},
+        {"img_stage_one_boss.png", 0, 0, 0, 0, {}},
+        {"img_stage_two_boss.png", 0, 0, 0, 0, {}},
+        {"img_stage_three_boss.png", 0, 0, 0, 0, {}},
+        {"img_stage_extra_boss.png", 0, 0, 0, 0, {}},
+        {"img_stage_outline.png", 0, 0, 0, 0, {}},
+        {"img_warning.png", 6, 1, 600, 160, {}},
+        {"img_gameover.png", 6, 1, 600, 160, {}},
+        {"img_health_boss.png", 0, 0, 0, 0, {}},
+        {"img_health_boss_final.png", 0, 0, 0, 0, {}},
+        {"img_title.png", 0, 0, 0, 0, {}},
+        {"img_CG_one.png", 0, 0, 0, 0, {}},
+        {"img_CG_two.png", 0, 0, 0, 0, {}},
+        {"img_CG_three.png", 0, 0, 0, 0, {}},
+        {"img_CG_four.png", 0, 0, 0, 0, {}},
+        {"img_SCG_quorin.png", 0, 0, 0, 0, {}},
+        {"img_SCG_lime.png", 0, 0, 0, 0, {}},
+        {"img_box.png", 0, 0, 0, 0, {}},
+    };
+}
+
+Image shrink(const Image& src, int f) {
+    if (f <= 1) return src;
+    Image out(src.w() / f, src.h() / f);
+    for (int y = 0; y < out.h(); ++y)
+        for (int x = 0; x < out.w(); ++x) {
+            Color acc;
+            for (int j = 0; j < f; ++j)
+                for (int i = 0; i < f; ++i) {
+                    const Color& c = src.at(x * f + i, y * f + j);
+                    acc.r += c.r * c.a;
+                    acc.g += c.g * c.a;
+                    acc.b += c.b * c.a;
+                    acc.a += c.a;
+                }
+            if (acc.a > 0) out.at(x, y) = {acc.r / acc.a, acc.g / acc.a, acc.b / acc.a, acc.a / (f * f)};
+        }
+    return out;
+}
+
+void checker(Image& img, int x0, int y0, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (img.inside(x0 + x, y0 + y))
+                img.at(x0 + x, y0 + y) = ((x / 8 + y / 8) % 2) ? rgb(70, 70, 80) : rgb(100, 100, 110);
+}
+
+void label(Image& img, const std::string& text, int x, int y) {
+    Mask m(img.w(), img.h());
+    textMask(m, text, 16, float(x), float(y));
+    paintMask(img, m, rgb(255, 255, 255));
+}
+
+// Draws a cell turned clockwise by deg about its centre, centred at (px, py).
+void drawTurned(Image& dst, const Image& cell, float deg, float px, float py) {
+    float a = deg * kPi / 180, c = std::cos(a), s = std::sin(a);
+    float cx = cell.w() / 2.0f, cy = cell.h() / 2.0f;
+    int r = int(std::hypot(cx, cy)) + 1;
+    for (int y = -r; y <= r; ++y)
+        for (int x = -r; x <= r; ++x) {
+            float u = c * x + s * y + cx, v = -s * x + c * y + cy;
+            int iu = int(std::floor(u)), iv = int(std::floor(v));
+            if (iu < 0 || iv < 0 || iu >= cell.w() || iv >= cell.h()) continue;
+            dst.blend(int(px) + x, int(py) + y, cell.at(iu, iv));
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: quorin_contact_sheet <graphics dir> <out.png> [filter]\n");
+        return 2;
+    }
+    std::string dir = argv[1], filter = argc > 3 ? argv[3] : "";
+    const int W = 2400, pad = 12;
+    std::vector<std::pair<Image, std::string>> blocks;
+    for (const Entry& e : entries()) {
+        if (!filter.empty() && std::string(e.file).find(filter) == std::string::npos) continue;
+        Image src;
+        if (!Image::loadPng(dir + "/" + e.file, src)) {
+            std::fprintf(stderr, "missing %s\n", e.file);
+            continue;
+        }
+        int cols = e.cols ? e.cols : 1, rows = e.rows ? e.rows : 1;
+        int cw = e.cw ? e.cw : src.w(), ch = e.ch ? e.ch : src.h();
+        int n = cols * rows;
+        // Tall one-column strips are laid out sideways, big cells shrunk.
+        int f = (cw >= 400 || ch >= 400) ? 2 : 1;
+        if (cw * n / f > W * 2 && f == 1) f = 2;
+        int scw = cw / f, sch = ch / f;
+        int perRow = std::max(1, (W - pad) / (scw + pad));
+        int outRows = (n + perRow - 1) / perRow;
+        Image block(std::min(W, perRow * (scw + pad) + pad), outRows * (sch + pad) + 24);
+        label(block, std::string(e.file) + (f > 1 ? "  (1/2)" : ""), 4, 16);
+        for (int k = 0; k < n; ++k) {
+            Image cell = src.crop((k % cols) * cw, (k / cols) * ch, cw, ch);
+            int bx = pad + (k % perRow) * (scw + pad), by = 24 + (k / perRow) * (sch + pad);
+            checker(block, bx, by, scw, sch);
+            block.draw(shrink(cell, f), bx, by);
+            const auto& circles = (e.firstOverlayCell >= 0 && k >= e.firstOverlayCell) ? e.overlay : e.circles;
+            for (const Circle& c : circles) {
+                ring(block, bx + c.x / f, by + c.y / f, c.r / f, 1.2f, c.c);
+                disc(block, bx + c.x / f, by + c.y / f, 1.5f, c.c);
+            }
+        }
+        blocks.push_back({block, e.file});
+    }
+    // Vines grown as the game places them: segment s sits 30 px further out
+    // and shows cell (last - s).
+    if (filter.empty() || filter.find("ivy") != std::string::npos) {
+        Image block(W, 560);
+        label(block, "vines as grown (ivy: 0, +-30, +-75; ivy_ex: 0, +-30, +-60)", 4, 16);
+        const char* files[2] = {"img_bullet_ivy.png", "img_bullet_ivy_ex.png"};
+        const int sizes[2] = {30, 40}, counts[2] = {16, 12};
+        const float angles[2][5] = {{0, 30, -30, 75, -75}, {0, 30, -30, 60, -60}};
+        for (int v = 0; v < 2; ++v) {
+            Image src;
+            if (!Image::loadPng(dir + "/" + files[v], src)) continue;
+            float ox = 300 + v * 900.0f, oy = 40;
+            checker(block, int(ox - 290), 30, 580, 520);
+            for (float deg : angles[v]) {
+                float a = deg * kPi / 180;
+                for (int s = 0; s < counts[v]; ++s) {
+                    int cell = counts[v] - 1 - s;
+                    // The first segment has travelled furthest.
+                    float d = 30.0f * (counts[v] - s);
+                    float px = ox - std::sin(a) * d, py = oy + std::cos(a) * d;
+                    drawTurned(block, src.crop(0, cell * sizes[v], sizes[v], sizes[v]), deg, px, py);
+                }
+            }
+        }
+        blocks.push_back({block, "vines"});
+    }
+    int total = 0;
+    for (auto& b : blocks) total += b.first.h() + pad;
+    Image sheet(W, std::max(1, total), rgb(30, 30, 36));
+    int y = 0;
+    for (auto& b : blocks) {
+        sheet.draw(b.first, 0, y);
+        y += b.first.h() + pad;
+    }
+    if (!sheet.savePng(argv[2])) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
