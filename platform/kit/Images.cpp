@@ -84,14 +84,16 @@ bool DecodeWithLibpng(DecodeJob& job) {
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    // B, G, R, A bytes: the texture format, so no conversion pass is needed.
+    png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_error(png, "unexpected row layout");
     job.out->width = static_cast<int>(w);
     job.out->height = static_cast<int>(h);
-    job.out->rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    job.out->bgra.assign(static_cast<size_t>(w) * h * 4, 0);
     job.rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) job.rows[y] = &job.out->rgba[static_cast<size_t>(y) * w * 4];
+    for (png_uint_32 y = 0; y < h; ++y) job.rows[y] = &job.out->bgra[static_cast<size_t>(y) * w * 4];
     png_read_image(png, job.rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -100,15 +102,10 @@ bool DecodeWithLibpng(DecodeJob& job) {
 
 SDL_Texture* MakeTexture(const DecodedImage& img) {
     State& s = St();
-    SDL_Texture* tex = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* tex = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC,
                                          img.width, img.height);
     if (!tex) return nullptr;
-    std::vector<uint32_t> argb(static_cast<size_t>(img.width) * img.height);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        const uint8_t* p = &img.rgba[i * 4];
-        argb[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-    }
-    if (SDL_UpdateTexture(tex, nullptr, argb.data(), img.width * 4) != 0) {
+    if (SDL_UpdateTexture(tex, nullptr, img.bgra.data(), img.width * 4) != 0) {
         SDL_DestroyTexture(tex);
         return nullptr;
     }
@@ -123,9 +120,11 @@ int LoadTexture(const char* path, int& width, int& height) {
         LogLine("Image " + name + " not loaded: the kit is not started");
         return -1;
     }
-    std::vector<uint8_t> bytes;
+    // The file and pixel buffers are kept between loads: a large sheet then
+    // costs no fresh pages of memory each time.
+    static std::vector<uint8_t> bytes;
+    static DecodedImage img;
     std::string why;
-    DecodedImage img;
     if (!ReadWholeFile(name, bytes, why) || !DecodePng(bytes.data(), bytes.size(), img, why)) {
         LogLine("Image " + name + " not loaded: " + why);
         return -1;
@@ -153,7 +152,8 @@ bool OffCanvas(int64_t x, int64_t y, int64_t w, int64_t h) {
 }  // namespace
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& why) {
-    out = DecodedImage();
+    out.width = out.height = 0;
+    out.bgra.clear();
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         why = "not a PNG file";
         return false;
@@ -161,7 +161,8 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     DecodeJob job{MemoryReader{data, size, 0, std::string()}, &out, {}};
     if (!DecodeWithLibpng(job)) {
         why = job.reader.error.empty() ? "PNG decode failed" : "PNG decode failed: " + job.reader.error;
-        out = DecodedImage();
+        out.width = out.height = 0;
+        out.bgra.clear();
         return false;
     }
     return true;
@@ -257,7 +258,10 @@ int DrawImageRotated(int x, int y, double pivotX, double pivotY, double scale, d
     if (x + r < 0 || y + r < 0 || x - r > kCanvasW || y - r > kCanvasH) return 0;
     SDL_Texture* tex = Textures()[static_cast<size_t>(img->texture)];
     SDL_SetTextureBlendMode(tex, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    // Turned sprites look best sampled linearly. The software renderer of
+    // headless mode pays four times as much for that, and its frames are for
+    // checking placement, so it samples the nearest pixel.
+    SDL_SetTextureScaleMode(tex, St().headless ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_FRect dst{static_cast<float>(x - px), static_cast<float>(y - py), static_cast<float>(w),
                   static_cast<float>(h)};
     SDL_FPoint centre{static_cast<float>(px), static_cast<float>(py)};

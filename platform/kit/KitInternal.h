@@ -109,7 +109,7 @@ std::u16string WidePath(const std::string& path);
 struct DecodedImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // R, G, B, A bytes, row-major
+    std::vector<uint8_t> bgra;  // B, G, R, A bytes, row-major (SDL_PIXELFORMAT_BGRA32)
 };
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& why);
 bool EncodePng(const std::string& hostPath, int width, int height, const uint32_t* argb);
