@@ -231,6 +231,42 @@ TEST(CodePage, EncodesFindsAndComparesAsciiInEveryPage) {
     }
 }
 
+// Archive names are outside input: arbitrary bytes in any page must convert
+// into any page and bound without reading or writing out of place. The
+// source sits in an exact-size block so an over-read is a sanitizer report.
+TEST(CodePage, ArbitraryBytesConvertSafelyBetweenAllPages) {
+    const int32_t pages[] = {932, 936, 949, 950, 1252, 32764, 32765, 65001, 1200, 1201, 32766, 32767};
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (int round = 0; round < 500; ++round) {
+        Bytes src(next() % 24);
+        for (uint8_t& b : src) b = static_cast<uint8_t>(next() % 3 == 0 ? 0x80 + next() % 0x80 : next());
+        // A terminator in every width, on a whole unit of every width.
+        src.resize((src.size() + 3) / 4 * 4 + 4, 0);
+        auto exact = Exact(src);
+        for (int32_t from : pages) {
+            uint64_t measured = MeasureString(exact.get(), from);
+            ASSERT_LE(measured + static_cast<uint64_t>(UnitSize(from)), src.size());
+            for (int32_t to : pages) {
+                uint64_t bound = next() % 40;
+                std::vector<uint8_t> dst(bound + 4, 0xEE);
+                int64_t n = ConvertString(exact.get(), from, dst.data(), to, bound);
+                if (bound < static_cast<uint64_t>(UnitSize(to))) {
+                    EXPECT_EQ(n, -1);
+                    continue;
+                }
+                ASSERT_GE(n, 0);
+                ASSERT_LE(static_cast<uint64_t>(n + UnitSize(to)), bound);
+                EXPECT_EQ(dst[bound], 0xEE);
+                EXPECT_LE(MeasureString(dst.data(), to), static_cast<uint64_t>(n));
+            }
+        }
+    }
+}
+
 TEST(CodePage, WideConveniencesReplaceWhatTheyCannotCarry) {
     EXPECT_EQ(Utf8ToUtf16("a\xff" "b"), u"a\uFFFDb");
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
