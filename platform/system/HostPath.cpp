@@ -163,6 +163,11 @@ bool ResolveHost(const std::string& utf8Path, HostKind kind, std::string& hostPa
     }
     if (!current.empty()) components.push_back(std::move(current));
 
+    // The walk recurses once per component; a path the system could take
+    // has fewer than this many, since each takes at least two bytes.
+    constexpr size_t kMostComponents = 2048;
+    if (components.size() > kMostComponents) return false;
+
     std::string base = absolute ? "/" : "";
     if (components.empty()) {
         struct stat st;

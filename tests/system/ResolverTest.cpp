@@ -77,6 +77,9 @@ TEST_F(ResolverTest, LeadingSeparatorIsTheRoot) {
     EXPECT_EQ(ResolveHostPath(root + "/ASSETS"), root + "/Assets");
     EXPECT_EQ(ResolveHostPath("nothing\\here"), "");
     EXPECT_EQ(ResolveHostPath(""), "");
+    std::string endless;
+    for (int i = 0; i < 100000; ++i) endless += "Assets\\..\\";
+    EXPECT_EQ(ResolveHostPath(endless + "ASSETS"), "");  // refused, not a deep recursion
 }
 
 TEST_F(ResolverTest, FifoNeverBlocksAndGivesWayToAFile) {
