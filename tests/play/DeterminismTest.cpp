@@ -132,9 +132,10 @@ size_t FirstDifference(const std::vector<uint64_t>& a, const std::vector<uint64_
 }  // namespace
 
 TEST(Determinism, ThreeThousandFrameBattleRepeatsStateAndDrawingExactly) {
-    if (!playtest::KitUp()) GTEST_SKIP() << "the headless kit did not start";
+    if (!playtest::StartKit()) GTEST_SKIP() << "the headless kit did not start";
     const BattleRun first = Play();
     const BattleRun second = Play();
+    playtest::StopKit();
     EXPECT_GT(first.destroyed, 3) << "the run should see real fighting";
     EXPECT_GT(first.score, 0);
     EXPECT_EQ(FirstDifference(first.states, second.states), SIZE_MAX);

@@ -9,24 +9,20 @@ namespace {
 
 bool kitUp = false;
 
-class HeadlessKit : public ::testing::Environment {
-public:
-    void SetUp() override {
+}  // namespace
+
+bool StartKit() {
+    if (!kitUp) {
         headless::Enable(true);
         kitUp = InitKit() == 0;
     }
-    void TearDown() override {
-        if (kitUp) EndKit();
-        kitUp = false;
-    }
-};
+    return kitUp;
+}
 
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new HeadlessKit);
-
-}  // namespace
-
-bool KitUp() { return kitUp; }
+void StopKit() {
+    if (kitUp) EndKit();
+    kitUp = false;
+}
 
 std::vector<headless::KitCall> Record(const std::function<void()>& f, const std::string& op) {
     headless::StartRecording();

@@ -1,5 +1,5 @@
-// Shared helpers of the stage-play tests: the headless kit (brought up once
-// per test program, so the heroine's key reads work) and the call recorder.
+// Shared helpers of the stage-play tests: the headless kit, for the tests
+// whose heroine reads keys, and the call recorder (which needs no kit).
 #pragma once
 
 #include <functional>
@@ -10,8 +10,10 @@
 
 namespace playtest {
 
-// True once the headless kit is up; tests that read keys skip without it.
-bool KitUp();
+// Brings the headless kit up (if it is not already) and reports whether it
+// is up; tests that read keys skip without it. StopKit shuts it down again.
+bool StartKit();
+void StopKit();
 
 // The game-facing kit calls made by f, in order; only those named op when op
 // is given.

@@ -10,8 +10,9 @@ namespace {
 
 class PlayerKeys : public ::testing::Test {
 protected:
+    static void TearDownTestSuite() { playtest::StopKit(); }
     void SetUp() override {
-        if (!playtest::KitUp()) GTEST_SKIP() << "the headless kit did not start";
+        if (!playtest::StartKit()) GTEST_SKIP() << "the headless kit did not start";
         field.player.x = 300;
         field.player.y = 500;
         field.player.r = 17;
