@@ -75,3 +75,9 @@ std::string ResolveHostPath(const std::string& utf8Path);
 // nullptr at once instead of blocking the open or failing later.
 #include <cstdio>
 std::FILE* OpenHostTextFile(const std::string& utf8Path);
+
+// POSIX paths in the wide form: the root stands where a drive root would,
+// with an empty drive name, so /home/ann/quorin reads \home\ann\quorin, and a
+// leading separator (or a run of them) opens from '/'. Drive forms such as
+// C:\WORK name nothing here; they keep their meaning only in the archive
+// reader's path rules.
