@@ -4,7 +4,9 @@
 
 #include "play/Assets.h"
 #include "play/Random.h"
-#include "tests/play/PlayKit.h"
+#include <gtest/gtest.h>
+
+#include "platform/Kit.h"
 
 namespace bosstest {
 
@@ -21,7 +23,35 @@ void DropDead(Queue& queue) {
                 queue.end());
 }
 
+bool kitUp = false;
+
+class HeadlessKit : public ::testing::Environment {
+public:
+    void SetUp() override {
+        headless::Enable(true);
+        kitUp = InitKit() == 0;
+    }
+    void TearDown() override {
+        if (kitUp) EndKit();
+        kitUp = false;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HeadlessKit);
+
 }  // namespace
+
+bool KitUp() { return kitUp; }
+
+std::vector<headless::KitCall> Record(const std::function<void()>& f, const std::string& op) {
+    headless::StartRecording();
+    f();
+    std::vector<headless::KitCall> kept;
+    for (auto& c : headless::StopRecording())
+        if (c.op == op) kept.push_back(std::move(c));
+    return kept;
+}
 
 void GiveHandles() {
     Number(img_boss_leraje, kLeraje);
@@ -67,7 +97,7 @@ void Arena::StepTo(uint32_t f) {
 
 std::vector<std::vector<int64_t>> Arena::Draw() {
     std::vector<std::vector<int64_t>> out;
-    for (const auto& c : playtest::Record([&] { boss().Draw(); }, "DrawImageAt"))
+    for (const auto& c : Record([&] { boss().Draw(); }, "DrawImageAt"))
         out.push_back({c.args.at(0), c.args.at(1), c.args.at(2)});
     return out;
 }

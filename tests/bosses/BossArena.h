@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,6 +32,13 @@ constexpr int kLimeDamaged = 9003;
 constexpr int kBossDamaged = 9004;
 
 void GiveHandles();
+
+// True once the headless kit is up (brought up once for the whole program),
+// so the heroine's key reads and real sounds work.
+bool KitUp();
+
+// The game-facing kit calls named op that f makes, in order.
+std::vector<headless::KitCall> Record(const std::function<void()>& f, const std::string& op);
 
 // A bullet or Zako as the tests compare them.
 struct ShotRecord {

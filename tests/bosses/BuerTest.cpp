@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "tests/bosses/BossArena.h"
-#include "tests/play/PlayKit.h"
 
 using namespace bosstest;
 

@@ -8,7 +8,6 @@
 #include "platform/Kit.h"
 #include "play/Assets.h"
 #include "tests/bosses/BossArena.h"
-#include "tests/play/PlayKit.h"
 
 using namespace bosstest;
 
@@ -267,7 +266,7 @@ TEST(ParasiteLime, BrokenSoundStartsOnceInEachWindowWhenIdle) {
         std::vector<int> at;
         for (int c = 240; c >= 1; --c) {
             between(c);
-            for (const auto& call : playtest::Record([&] { a.boss().Draw(); }, "PlaySoundHandle")) {
+            for (const auto& call : Record([&] { a.boss().Draw(); }, "PlaySoundHandle")) {
                 EXPECT_EQ(call.args, (std::vector<int64_t>{sound::palime_broken, PLAY_BACKGROUND, 1}));
                 at.push_back(c);
             }
@@ -284,7 +283,7 @@ TEST(ParasiteLime, BrokenSoundStartsOnceInEachWindowWhenIdle) {
         for (int c = 110; c >= 101; --c) expected.push_back(c);
         EXPECT_EQ(playsAt(a, [](int) {}), expected);
     }
-    if (!playtest::KitUp()) GTEST_SKIP() << "no headless kit for a real sound";
+    if (!KitUp()) GTEST_SKIP() << "no headless kit for a real sound";
     // A real sound that keeps playing (the headless audio clock only runs
     // with FlipScreen): started once, and once more after it has ended.
     const std::string path = std::string(QUORIN_BINARY_DIR) + "/boss_test_tone.wav";
