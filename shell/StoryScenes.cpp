@@ -8,18 +8,10 @@
 #include "platform/Kit.h"
 #include "shell/Story.h"
 
-#if __has_include("content/story/StoryText.inc")
+// The dialogue is the game's content, written apart from the code.
 const StoryRow kStoryText[] = {
 #include "content/story/StoryText.inc"
 };
-#else
-// Stand-in rows until the game's dialogue is in place.
-const StoryRow kStoryText[] = {
-    {0, 0, 0, u8"……"},
-    {5, 22, 0, u8"Quorin（クォリン）："},
-    {5, 23, 1, u8"――The　End――"},
-};
-#endif
 const std::size_t kStoryTextCount = sizeof(kStoryText) / sizeof(kStoryText[0]);
 
 const char* StoryText(int scene, int line, int row) {

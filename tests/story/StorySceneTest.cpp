@@ -240,4 +240,27 @@ TEST_F(StorySceneTest, EveryDialogueRowFitsFiftyShiftJisBytesAndIsShownByItsScen
     }
 }
 
+TEST_F(StorySceneTest, EveryRowTheScenesLayOutHasDialogueButTheTwoEmptyOnes) {
+    for (auto& codes : story->codes) codes.assign(30, 99);  // no labels
+    const int32_t linesWithText[kStoryScripts] = {21, 15, 13, 4, 7, 24};
+    for (int scene = 0; scene < kStoryScripts; ++scene) {
+        for (int32_t line = 0; line < linesWithText[scene]; ++line) {
+            SCOPED_TRACE("scene " + std::to_string(scene) + " line " + std::to_string(line));
+            const auto rows = Only(Draw(scene, line), "DrawTextWithFont");
+            EXPECT_FALSE(rows.empty());
+            const bool emptyLine = (scene == 2 && line == 9) || (scene == 5 && line == 7);
+            for (const auto& row : rows) EXPECT_EQ(row.text.empty(), emptyLine);
+        }
+    }
+    // Three rows say again what another one said.
+    auto same = [](int s1, int l1, int r1, int s2, int l2, int r2) {
+        const char* a = StoryText(s1, l1, r1);
+        const char* b = StoryText(s2, l2, r2);
+        return a != nullptr && b != nullptr && std::string(a) == b;
+    };
+    EXPECT_TRUE(same(5, 16, 0, 5, 5, 0));
+    EXPECT_TRUE(same(5, 21, 0, 0, 0, 0));
+    EXPECT_TRUE(same(3, 2, 1, 2, 0, 1));
+}
+
 }  // namespace
