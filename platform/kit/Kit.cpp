@@ -98,10 +98,27 @@ bool StartWindowVideo() {
         LogLine(std::string("No display: ") + SDL_GetError());
         return false;
     }
+    // Without a display SDL falls back to drivers that show nothing. A
+    // player must see the game, so only an explicit request gets them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(requested && !SDL_strcasecmp(requested, driver))) {
+        LogLine(std::string("No display: only the ") + driver + " video driver is available");
+        return false;
+    }
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (!s.settings.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    s.window = SDL_CreateWindow("Quorin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kCanvasW, kCanvasH, flags);
+    SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), kCanvasW,
+                   kCanvasH};
+    if (!s.settings.windowed) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Created at the desktop's size from the start: an X server without
+        // a window manager never resizes a window for full screen, and the
+        // renderer would then draw for a size the window does not have.
+        SDL_Rect desk;
+        if (SDL_GetDisplayBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0) place = desk;
+    }
+    s.window = SDL_CreateWindow("Quorin", place.x, place.y, place.w, place.h, flags);
     if (!s.window) {
         LogLine(std::string("The window cannot be created: ") + SDL_GetError());
         return false;

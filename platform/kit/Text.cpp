@@ -118,8 +118,9 @@ void SearchFaces() {
         return;
     }
     faces.regular = FindFace("sans-serif", false);
-    if (faces.regular.found)
-        faces.bold = FindFace("sans-serif", true);
+    if (faces.regular.found) faces.bold = FindFace("sans-serif", true);
+    // The file names are all we keep; fontconfig's caches can go.
+    FcFini();
     if (faces.regular.found)
         LogLine("Fonts: default face " + faces.regular.file +
                 (faces.bold.found ? ", bold face " + faces.bold.file : ", emboldened for heavy text"));
