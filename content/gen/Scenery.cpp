@@ -53,8 +53,8 @@ Color stageTwo(float x, float y) {
     float tip = 1 - smooth(0.25f, 0.5f, r);
     float fold = 0.5f + 0.5f * std::sin((y + 20 * std::sin(x / 70)) * 2 * kPi / 200);
     float n = fbm(x / 40, y / 40, 22, 3, 0, 30);
-    Color base = mix(rgb(90, 40, 30), rgb(150, 80, 50), fold * 0.6f + n * 0.3f);
-    Color c = mix(scale(base, 0.6f), mix(base, rgb(230, 160, 110), 0.35f), tip);
+    Color base = mix(rgb(70, 32, 26), rgb(125, 66, 44), fold * 0.6f + n * 0.3f);
+    Color c = mix(scale(base, 0.8f), mix(base, rgb(220, 150, 105), 0.18f), tip);
     return scale(c, tube(x));
 }
 
@@ -85,9 +85,12 @@ void bloodCell(Image& img, float cx, float cy, float r, float tilt) {
     }, [=](float x, float y, float d) {
         // The dimple in the middle of a red cell.
         float t = std::hypot(x - cx, y - cy) / r;
-        Color c = mix(rgb(200, 40, 50), rgb(120, 15, 25), 1 - smooth(0.1f, 0.55f, t));
-        c = mix(c, rgb(240, 100, 100), smooth(0.6f, 0.85f, t) * (1 - smooth(-3, 0, d)));
-        return mix(c, rgb(70, 5, 15), smooth(-2.5f, 0, d));
+        // Kept dull and dark so they never pass for bullets.
+        Color c = mix(rgb(130, 28, 40), rgb(85, 12, 22), 1 - smooth(0.1f, 0.55f, t));
+        c = mix(c, rgb(150, 50, 60), smooth(0.6f, 0.85f, t) * (1 - smooth(-3, 0, d)));
+        c = mix(c, rgb(60, 5, 15), smooth(-2.5f, 0, d));
+        c.a = 0.75f;
+        return c;
     });
 }
 
@@ -120,8 +123,8 @@ Image makeStageTwo(uint32_t seed) {
 Image makeStageThree(uint32_t seed) {
     Image img = strip(stageThree);
     Rng rng(seed);
-    for (int i = 0; i < 70; ++i) {
-        float x = rng.range(70, 530), y = rng.range(0, kLoop), r = rng.range(9, 15), t = rng.range(0, kPi);
+    for (int i = 0; i < 45; ++i) {
+        float x = rng.range(70, 530), y = rng.range(0, kLoop), r = rng.range(10, 16), t = rng.range(0, kPi);
         wrapped([&](float dy) {
             if (y + dy > -20 && y + dy < kLoop + 20) bloodCell(img, x, y + dy, r, t);
         });
@@ -136,15 +139,15 @@ static void neuron(Image& img, Rng& rng, float x, float y, float dy, float scale
         float px = x, py = y + dy;
         for (int s = 0; s < 6; ++s) {
             float nx = px + std::cos(ang) * len / 6, ny = py + std::sin(ang) * len / 6;
-            line(img, px, py, nx, ny, 2.5f * (1 - s / 7.0f) * scaleR + 0.6f, rgb(90, 120, 255, 0.5f));
+            line(img, px, py, nx, ny, 2.5f * (1 - s / 7.0f) * scaleR + 0.6f, rgb(90, 110, 230, 0.3f));
             ang += rng.range(-0.4f, 0.4f);
             px = nx;
             py = ny;
         }
-        disc(img, px, py, 2.0f, rgb(200, 240, 255, 0.7f));
+        disc(img, px, py, 2.0f, rgb(160, 190, 255, 0.4f));
     }
-    disc(img, x, y + dy, 9 * scaleR, rgb(60, 70, 200, 0.6f));
-    disc(img, x, y + dy, 5 * scaleR, rgb(170, 200, 255, 0.8f));
+    disc(img, x, y + dy, 9 * scaleR, rgb(60, 70, 200, 0.45f));
+    disc(img, x, y + dy, 5 * scaleR, rgb(140, 170, 240, 0.55f));
 }
 
 Image makeStageExtra(uint32_t seed) {

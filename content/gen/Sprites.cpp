@@ -541,7 +541,7 @@ Image makeItem(uint32_t) {
         const float cx = 10, cy = 10;
         float pulse = 0.5f + 0.5f * std::cos(k * kPi / 2);
         // A soft halo, brighter on the beat.
-        disc(img, cx, cy, 11 + 2 * pulse, rgb(255, 160, 200, 0.25f + 0.15f * pulse));
+        disc(img, cx, cy, 10.5f + 1.5f * pulse, rgb(255, 160, 200, 0.25f + 0.15f * pulse));
         Image h(45, 45);
         auto heart = [=](float x, float y) {
             float d = std::min(sdCircle(x, y, cx - 4.3f, cy - 3.2f, 5.6f), sdCircle(x, y, cx + 4.3f, cy - 3.2f, 5.6f));
@@ -554,8 +554,8 @@ Image makeItem(uint32_t) {
         outline(h, rgb(255, 255, 255), 1.6f);
         outline(h, ink(), 1.0f);
         img.draw(h, 0, 0);
-        // One twinkle drifting round the heart.
-        float a = k * kPi / 2 - kPi / 4;
+        // One twinkle drifting round the open side of the heart.
+        float a = k * kPi / 3 - kPi / 4;
         float sx = cx + 13 * std::cos(a), sy = cy + 13 * std::sin(a);
         line(img, sx - 3.5f, sy, sx + 3.5f, sy, 1.0f, rgb(255, 255, 255, 0.8f));
         line(img, sx, sy - 3.5f, sx, sy + 3.5f, 1.0f, rgb(255, 255, 255, 0.8f));

@@ -115,6 +115,14 @@ StageScript stageScript(int stage) {
         }
         nextAt = last + gap;
     }
+    // The waves may end short of the planned end; whatever falls in the
+    // true last stretch must still leave by itself, so the lingering kinds
+    // there become the fat, whose x range holds theirs.
+    int frame = 0;
+    for (Release& r : s.lines) {
+        frame += r.delay;
+        if (frame > last - 1200 && (r.kind == 3 || r.kind == 4 || r.kind == 6)) r.kind = 2;
+    }
     return s;
 }
 

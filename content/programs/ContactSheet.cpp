@@ -1,8 +1,10 @@
 // Lays every picture out on one sheet for review: cells side by side on a
 // checkerboard, each with the hit circle the game uses drawn at its
 // anchor, and the vines as they look when they grow.
-//   quorin_contact_sheet <graphics dir> <out.png> [name filter]
+//   quorin_contact_sheet <graphics dir> <out.png> [name,name... [zoom]]
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -108,6 +110,13 @@ Image shrink(const Image& src, int f) {
     return out;
 }
 
+Image enlarge(const Image& src, int z) {
+    Image out(src.w() * z, src.h() * z);
+    for (int y = 0; y < out.h(); ++y)
+        for (int x = 0; x < out.w(); ++x) out.at(x, y) = src.at(x / z, y / z);
+    return out;
+}
+
 void checker(Image& img, int x0, int y0, int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -135,6 +144,21 @@ void drawTurned(Image& dst, const Image& cell, float deg, float px, float py) {
         }
 }
 
+// An empty filter takes everything; otherwise any comma-separated part
+// found in the name.
+bool matches(const std::string& filter, const std::string& name) {
+    if (filter.empty()) return true;
+    size_t start = 0;
+    while (start <= filter.size()) {
+        size_t end = filter.find(',', start);
+        if (end == std::string::npos) end = filter.size();
+        std::string part = filter.substr(start, end - start);
+        if (!part.empty() && name.find(part) != std::string::npos) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,10 +167,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1], filter = argc > 3 ? argv[3] : "";
+    int zoom = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
     const int W = 2400, pad = 12;
     std::vector<std::pair<Image, std::string>> blocks;
     for (const Entry& e : entries()) {
-        if (!filter.empty() && std::string(e.file).find(filter) == std::string::npos) continue;
+        if (!matches(filter, e.file)) continue;
         Image src;
         if (!Image::loadPng(dir + "/" + e.file, src)) {
             std::fprintf(stderr, "missing %s\n", e.file);
@@ -158,7 +183,8 @@ int main(int argc, char** argv) {
         // Tall one-column strips are laid out sideways, big cells shrunk.
         int f = (cw >= 400 || ch >= 400) ? 2 : 1;
         if (cw * n / f > W * 2 && f == 1) f = 2;
-        int scw = cw / f, sch = ch / f;
+        if (zoom > 1) f = 1;
+        int scw = cw * zoom / f, sch = ch * zoom / f;
         int perRow = std::max(1, (W - pad) / (scw + pad));
         int outRows = (n + perRow - 1) / perRow;
         Image block(std::min(W, perRow * (scw + pad) + pad), outRows * (sch + pad) + 24);
@@ -167,18 +193,19 @@ int main(int argc, char** argv) {
             Image cell = src.crop((k % cols) * cw, (k / cols) * ch, cw, ch);
             int bx = pad + (k % perRow) * (scw + pad), by = 24 + (k / perRow) * (sch + pad);
             checker(block, bx, by, scw, sch);
-            block.draw(shrink(cell, f), bx, by);
+            block.draw(zoom > 1 ? enlarge(cell, zoom) : shrink(cell, f), bx, by);
             const auto& circles = (e.firstOverlayCell >= 0 && k >= e.firstOverlayCell) ? e.overlay : e.circles;
+            float k2 = float(zoom) / f;
             for (const Circle& c : circles) {
-                ring(block, bx + c.x / f, by + c.y / f, c.r / f, 1.2f, c.c);
-                disc(block, bx + c.x / f, by + c.y / f, 1.5f, c.c);
+                ring(block, bx + c.x * k2, by + c.y * k2, c.r * k2, 1.2f, c.c);
+                disc(block, bx + c.x * k2, by + c.y * k2, 1.5f, c.c);
             }
         }
         blocks.push_back({block, e.file});
     }
     // Vines grown as the game places them: segment s sits 30 px further out
     // and shows cell (last - s).
-    if (filter.empty() || filter.find("ivy") != std::string::npos) {
+    if (matches(filter, "vines_ivy")) {
         Image block(W, 560);
         label(block, "vines as grown (ivy: 0, +-30, +-75; ivy_ex: 0, +-30, +-60)", 4, 16);
         const char* files[2] = {"img_bullet_ivy.png", "img_bullet_ivy_ex.png"};
@@ -201,6 +228,49 @@ int main(int argc, char** argv) {
             }
         }
         blocks.push_back({block, "vines"});
+    }
+    if (matches(filter, "screens")) {
+        // Mock-ups of play: how sprites and panel read over each stage.
+        const char* bgs[4] = {"img_stage_one.png", "img_stage_two.png", "img_stage_three_a.png", "img_stage_extra.png"};
+        Image block(W, 1240);
+        for (int st = 0; st < 4; ++st) {
+            Image screen(800, 600, rgb(0, 0, 0));
+            Image bg, outline, health, bossBar, player, shot, item;
+            if (!Image::loadPng(dir + "/" + bgs[st], bg)) continue;
+            screen.put(bg.crop(0, 600, 600, 600), 0, 0);
+            const char* kinds[6] = {"img_ameba.png", "img_cholesterol.png", "img_poisonous.png",
+                                    "img_sugikahun.png", "img_virus.png", "img_worm.png"};
+            const int dy[6] = {20, 20, 70, 20, 20, 66};
+            const int cw[6] = {60, 70, 45, 50, 90, 65}, ch[6] = {60, 70, 80, 50, 90, 100};
+            for (int k = 0; k < 6; ++k) {
+                Image e;
+                if (!Image::loadPng(dir + "/" + kinds[k], e)) continue;
+                int x = 110 + k * 75, y = 120 + (k % 2) * 70;
+                screen.draw(e.crop(0, 0, cw[k], ch[k]), x - 20, y - dy[k]);
+            }
+            const char* bullets[5] = {"img_bullet_ameba.png", "img_bullet_cholesterol.png", "img_bullet_virus.png",
+                                      "img_bullet_worm.png", "img_bullet_magic.png"};
+            for (int b = 0; b < 5; ++b) {
+                Image i;
+                if (!Image::loadPng(dir + "/" + bullets[b], i)) continue;
+                for (int r = 0; r < 3; ++r) screen.draw(i, 120 + b * 80 + r * 20, 280 + r * 30 + b * 8);
+            }
+            if (Image::loadPng(dir + "/img_player.png", player)) {
+                screen.draw(player.crop(75, 0, 75, 75), 300 - 37, 500 - 37);
+                screen.draw(player.crop(75 * 3, 0, 75, 75), 300 - 38, 500 - 38);
+            }
+            if (Image::loadPng(dir + "/img_bullet_player.png", shot))
+                for (int r = 0; r < 3; ++r) screen.draw(shot, 290 - 5, 475 - 15 - r * 60);
+            if (Image::loadPng(dir + "/img_item.png", item)) screen.draw(item.crop(0, 0, 45, 45), 380 - 10, 430 - 10);
+            if (Image::loadPng(dir + "/img_stage_outline.png", outline)) screen.draw(outline, 0, 0);
+            if (Image::loadPng(dir + "/img_health.png", health)) screen.put(health.crop(0, 40, 200, 90), 600, 435);
+            if (Image::loadPng(dir + "/img_health_boss.png", bossBar)) screen.put(bossBar.crop(0, 0, 140, 36), 604, 327);
+            label(screen, "Stage 1", 650, 40);
+            label(screen, "SCORE", 660, 190);
+            label(screen, "Boss : ", 610, 314);
+            block.put(shrink(screen, 1).crop(0, 0, 800, 600), (st % 3) * 800, (st / 3) * 620 + 20);
+        }
+        blocks.push_back({block, "screens"});
     }
     int total = 0;
     for (auto& b : blocks) total += b.first.h() + pad;
