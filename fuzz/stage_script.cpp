@@ -1,35 +1,15 @@
 // Any bytes as a stage script: the reading ends, the three lists stay in
 // step and no longer than the script allows, and the stage then plays a few
 // frames on what it read.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/ScratchDir.h"
 #include "play/Stage.h"
-
-namespace {
-
-void EnterScratchDir() {
-    static bool entered = false;
-    if (entered) return;
-    char pattern[] = "/tmp/quorin-fuzz-stage-XXXXXX";
-    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0 || mkdir("Setfile", 0700) != 0) {
-        std::abort();
-    }
-    entered = true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EnterScratchDir();
-    std::FILE* f = std::fopen("Setfile/Stage_One.txt", "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    PutFile("Setfile/Stage_One.txt", data, size);
 
     // One stage for the whole run, as in the game: what a read leaves in
     // readBuffer carries over to the next script.

@@ -1,0 +1,28 @@
+// The fuzz targets of the scripts write each input where the game looks for
+// its scripts: Setfile/ below a scratch folder entered once per process.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+inline void EnterScratchDir() {
+    static bool entered = false;
+    if (entered) return;
+    char pattern[] = "/tmp/quorin-fuzz-scripts-XXXXXX";
+    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0 || mkdir("Setfile", 0700) != 0) {
+        std::abort();
+    }
+    entered = true;
+}
+
+// Writes exactly these bytes to path.
+inline void PutFile(const char* path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
