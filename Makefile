@@ -6,9 +6,11 @@ BUILD   ?= build
 ASAN    ?= build-asan
 BENCHB  ?= build-bench
 FUZZB   ?= build-fuzz
+LOOSE   ?= build-loose
+TSAN    ?= build-tsan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan bench fuzz contact-sheet clean
+.PHONY: all deps configure build run run-loose test test-asan test-tsan bench fuzz contact-sheet clean
 
 all: build
 
@@ -26,6 +28,12 @@ build: configure
 run: build
 	cd $(BUILD)/run && ../quorin
 
+# The game reading every image and sound as a loose file, no archives.
+run-loose: deps
+	cmake -S . -B $(LOOSE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_PACK_ARCHIVES=OFF $(CMAKE_FLAGS)
+	cmake --build $(LOOSE) -j $(JOBS)
+	cd $(LOOSE)/run && ../quorin
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
@@ -37,6 +45,13 @@ test-asan: deps
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The archive layer's threaded tests under ThreadSanitizer.
+test-tsan: deps
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
+	cmake --build $(TSAN) -j $(JOBS) --target test_archive
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN)/tests/archive/test_archive --gtest_filter='*Threads*'
 
 bench: deps
 	cmake -S . -B $(BENCHB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORIN_BENCH=ON -DQUORIN_TESTS=OFF $(CMAKE_FLAGS)
@@ -52,4 +67,4 @@ contact-sheet: build
 	cmake --build $(BUILD) --target contact_sheet
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(BENCHB) $(FUZZB)
+	rm -rf $(BUILD) $(ASAN) $(BENCHB) $(FUZZB) $(LOOSE) $(TSAN)

@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-ipafont-gothic fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps
+  clang libclang-rt-14-dev
 )
 
 missing=()
