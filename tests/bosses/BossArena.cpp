@@ -73,6 +73,18 @@ ShotRecord Describe(const Bullet& b) {
 
 CallerRecord Describe(const Zako& z) { return {z.x, z.y, z.hp, z.r, z.kind}; }
 
+std::vector<ShotRecord> Shots(const Field& f, size_t from, size_t count) {
+    std::vector<ShotRecord> out;
+    for (size_t i = from; i < from + count && i < f.bullets.size(); ++i) out.push_back(Describe(f.bullets[i]));
+    return out;
+}
+
+std::vector<CallerRecord> Callers(const Field& f) {
+    std::vector<CallerRecord> out;
+    for (const Zako& z : f.zakos) out.push_back(Describe(z));
+    return out;
+}
+
 Arena::Arena(int32_t hp, int32_t r, int32_t type) : field_(std::make_unique<Field>()) {
     GiveHandles();
     headless::HoldKeys({});
@@ -95,6 +107,22 @@ void Arena::StepTo(uint32_t f) {
     while (boss().frame != f) Step();
 }
 
+Extent Arena::Track(int frames, bool clearing) {
+    Extent e{boss().x, boss().x, boss().y, boss().y};
+    for (int i = 0; i < frames; ++i) {
+        Step();
+        e.loX = std::min(e.loX, boss().x);
+        e.hiX = std::max(e.hiX, boss().x);
+        e.loY = std::min(e.loY, boss().y);
+        e.hiY = std::max(e.hiY, boss().y);
+        if (clearing) {
+            field_->bullets.clear();
+            field_->zakos.clear();
+        }
+    }
+    return e;
+}
+
 std::vector<std::vector<int64_t>> Arena::Draw() {
     std::vector<std::vector<int64_t>> out;
     for (const auto& c : Record([&] { boss().Draw(); }, "DrawImageAt"))
@@ -111,6 +139,10 @@ Drawn DrawOnce(Arena& arena) {
 
 void PrintTo(const Drawn& d, std::ostream* os) {
     *os << "image " << d.image << " at (" << d.x << ", " << d.y << ")";
+}
+
+void PrintTo(const CallerRecord& c, std::ostream* os) {
+    *os << "(" << c.x << ", " << c.y << ") hp " << c.hp << " r " << c.r << " kind " << c.kind;
 }
 
 void PrintTo(const ShotRecord& s, std::ostream* os) {

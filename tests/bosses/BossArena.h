@@ -53,6 +53,14 @@ struct CallerRecord {
 };
 ShotRecord Describe(const Bullet& b);
 CallerRecord Describe(const Zako& z);
+// count bullets of the queue from index from on; every Zako of the queue.
+std::vector<ShotRecord> Shots(const Field& f, size_t from, size_t count);
+std::vector<CallerRecord> Callers(const Field& f);
+
+// The extremes of the boss's centre over a run of frames.
+struct Extent {
+    int loX, hiX, loY, hiY;
+};
 
 class Arena {
 public:
@@ -68,6 +76,9 @@ public:
     void Step(int frames = 1);
     // Steps until the boss's frame, as the attack rules see it, is f.
     void StepTo(uint32_t f);
+    // Steps the frames and returns where the boss's centre went; with
+    // clearing, what it fires and calls in is taken off after each frame.
+    Extent Track(int frames, bool clearing = false);
 
     // The DrawImageAt calls of one Boss::Draw: {x, y, image} each.
     std::vector<std::vector<int64_t>> Draw();
@@ -85,5 +96,6 @@ struct Drawn {
 Drawn DrawOnce(Arena& arena);
 void PrintTo(const Drawn& d, std::ostream* os);
 void PrintTo(const ShotRecord& s, std::ostream* os);
+void PrintTo(const CallerRecord& c, std::ostream* os);
 
 }  // namespace bosstest

@@ -122,20 +122,11 @@ TEST(BossFrame, BuerWandersOnlyAfterFrame100) {
 TEST(BossFrame, WanderIsPushedBackAtTheEdges) {
     Arena a(1200, 60, 4);
     a.boss().y = 150;
-    int loX = 1000, hiX = -1000, loY = 1000, hiY = -1000;
-    for (int i = 0; i < 20000; ++i) {
-        a.Step();
-        loX = std::min(loX, a.boss().x);
-        hiX = std::max(hiX, a.boss().x);
-        loY = std::min(loY, a.boss().y);
-        hiY = std::max(hiY, a.boss().y);
-        a.field().zakos.clear();
-        a.field().bullets.clear();
-    }
-    EXPECT_GE(loX, 98);
-    EXPECT_LE(hiX, 502);
-    EXPECT_GE(loY, -2);
-    EXPECT_LE(hiY, 302);
+    const Extent e = a.Track(20000, true);
+    EXPECT_GE(e.loX, 98);
+    EXPECT_LE(e.hiX, 502);
+    EXPECT_GE(e.loY, -2);
+    EXPECT_LE(e.hiY, 302);
 }
 
 // Whatever the hit points, frame, pose, state or timer, a boss draws one

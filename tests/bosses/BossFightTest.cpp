@@ -101,14 +101,12 @@ public:
 
 private:
     // Where she wants to stand: under the health item that will land next
-    // when she needs it, else where her shot meets the boss, leading it by
-    // its last step for the time the shot takes to climb.
-    int Post(const Field& field, int32_t health) {
+    // when she needs it, else where a shot fired now meets the boss. The
+    // boss's path is found by moving a copy of it, up to the next frame on
+    // which it would draw a random heading (a guess must not take numbers
+    // from the game's generator); from there it is taken to stand.
+    static int Post(const Field& field, int32_t health) {
         const Player& p = field.player;
-        const Boss& boss = field.bosses.front();
-        const int vx = seen_ ? boss.x - lastBossX_ : 0;
-        lastBossX_ = boss.x;
-        seen_ = true;
         if (health < 100) {
             const Item* next = nullptr;
             for (const Item& item : field.items) {
@@ -119,11 +117,19 @@ private:
             }
             if (next) return next->x;
         }
-        const int climb = std::max(0, (p.y - 25 - boss.y - boss.r / 2) / 8);
-        int x = boss.x + vx * climb;
-        if (x > 500) x = 1000 - x;
-        if (x < 100) x = 200 - x;
-        return x + 10;  // the shot leaves 10 pixels left of her centre
+        Boss ahead = field.bosses.front();
+        int shotY = p.y - 25;
+        for (int t = 0; t < 90 && shotY > ahead.y + ahead.r / 2; ++t) {
+            if (!DrawsHeading(ahead)) ahead.Update();
+            shotY -= 8;
+        }
+        return ahead.x + 10;  // the shot leaves 10 pixels left of her centre
+    }
+
+    static bool DrawsHeading(const Boss& b) {
+        if (b.frame % 90 != 0) return false;
+        if (b.type == 2) return b.hp <= 350 && b.frame > 100;
+        return b.type == 4 && b.hp <= 1200 && b.changeTimer == 0;
     }
 
     static constexpr int kLook = 24;
@@ -133,13 +139,12 @@ private:
     };
     std::vector<Spot> ahead_;
     int dx_ = 0, dy_ = 0;
-    int lastBossX_ = 0;
-    bool seen_ = false;
 };
 
 // One fight from a fresh record tree and a fresh generator, with the battle
-// active as the stage controller keeps it while a boss fights, until the
-// boss falls, her health runs out or the frame limit.
+// active as the stage controller keeps it while a boss fights and the boss
+// drawn every frame as the game does, until the boss falls, her health runs out or
+// the frame limit.
 FightResult Fight(int32_t hp, int32_t r, int32_t type, int limit) {
     GiveHandles();
     play::ResetRandomForTest();
@@ -158,6 +163,8 @@ FightResult Fight(int32_t hp, int32_t r, int32_t type, int limit) {
         const int32_t before = field.bosses.front().hp;
         battle->battleActive = 1;
         battle->Update();
+        // The drawing shrinks Parasite Lime at the end of its change.
+        if (!field.bosses.empty()) field.bosses.front().Draw();
         ++out.frames;
         if (!field.bosses.empty()) {
             const Boss& b = field.bosses.front();

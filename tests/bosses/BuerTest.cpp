@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/bosses/BossArena.h"
 
 using namespace bosstest;
@@ -27,14 +25,9 @@ TEST(Buer, DescentHoldsTheFrameAt15ThenSweepsBetween200And350) {
     EXPECT_EQ(a.boss().x, 300);  // no sweep while the frame is held
     a.Step();                    // saw 16: the first sweep step
     EXPECT_EQ(a.boss().x, 302);
-    int lo = 1000, hi = 0;
-    for (int i = 0; i < 1200; ++i) {
-        a.Step();
-        lo = std::min(lo, a.boss().x);
-        hi = std::max(hi, a.boss().x);
-    }
-    EXPECT_EQ(lo, 200);
-    EXPECT_EQ(hi, 350);
+    const Extent e = a.Track(1200);
+    EXPECT_EQ(e.loX, 200);
+    EXPECT_EQ(e.hiX, 350);
 }
 
 // Growth on odd frames 421 to 599 of each 600, five segments a step with
@@ -48,13 +41,13 @@ TEST(Buer, VineGrowsFiveBranchesAndTheKindsCountDown) {
     a.Step();  // 421
     const int x = a.boss().x, y = a.boss().y;
     EXPECT_EQ(x, sweepX);  // the sweep rests while the vine grows
-    ASSERT_EQ(a.field().bullets.size(), 5u);
-    const ShotRecord first[] = {
-        {x, y, 100, 15, 215, 3, 0.0, 0},     {x, y, 100, 15, 315, 3, -kPi6, 0},
-        {x, y, 100, 15, 415, 3, kPi6, 0},    {x, y, 100, 15, 515, 3, -k5Pi12, 0},
-        {x, y, 100, 15, 615, 3, k5Pi12, 0},
-    };
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Describe(a.field().bullets[i]), first[i]) << i;
+    EXPECT_EQ(Shots(a.field(), 0, 10), (std::vector<ShotRecord>{
+                                            {x, y, 100, 15, 215, 3, 0.0, 0},
+                                            {x, y, 100, 15, 315, 3, -kPi6, 0},
+                                            {x, y, 100, 15, 415, 3, kPi6, 0},
+                                            {x, y, 100, 15, 515, 3, -k5Pi12, 0},
+                                            {x, y, 100, 15, 615, 3, k5Pi12, 0},
+                                        }));
     EXPECT_EQ(a.field().vineSegment, 1);
     a.Step();  // 422: even, nothing
     EXPECT_EQ(a.field().bullets.size(), 5u);
@@ -130,9 +123,8 @@ TEST(Buer, WanderBandCallsFiveSugikahunAtOnePointEvery300Frames) {
     a.StepTo(249);
     EXPECT_TRUE(a.field().zakos.empty());
     a.Step();
-    ASSERT_EQ(a.field().zakos.size(), 5u);
-    for (const Zako& z : a.field().zakos)
-        EXPECT_EQ(Describe(z), (CallerRecord{a.boss().x, a.boss().y, 1, 25, 4}));
+    EXPECT_EQ(Callers(a.field()),
+              std::vector<CallerRecord>(5, CallerRecord{a.boss().x, a.boss().y, 1, 25, 4}));
 }
 
 TEST(Buer, DrawsTheVineBandByFrameMod600) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/bosses/BossArena.h"
 
 using namespace bosstest;
@@ -25,14 +23,9 @@ TEST(Leraje, DescendsToExactly150ThenSweepsRightFirst) {
 TEST(Leraje, SweepTurnsAt502And98AndNeverBeyond) {
     Arena a = MakeLeraje();
     a.Step(75);
-    int lo = a.boss().x, hi = a.boss().x;
-    for (int i = 0; i < 420 * 4; ++i) {
-        a.Step();
-        lo = std::min(lo, a.boss().x);
-        hi = std::max(hi, a.boss().x);
-    }
-    EXPECT_EQ(lo, 98);
-    EXPECT_EQ(hi, 502);
+    const Extent e = a.Track(420 * 4);
+    EXPECT_EQ(e.loX, 98);
+    EXPECT_EQ(e.hiX, 502);
 }
 
 // The pose flag comes from the frame the movement saw; the boss then stands
@@ -58,13 +51,11 @@ TEST(Leraje, FiresThreeArrowsAt350And410OfEachCycle) {
     a.Step();  // the movement saw 349
     ASSERT_EQ(a.boss().frame, 350u);
     const int x = a.boss().x, y = a.boss().y;
-    ASSERT_EQ(a.field().bullets.size(), 3u);
-    const ShotRecord expected[] = {
-        {x - 40, y + 80, 1, 12, 10, 1, -30.0, 0},
-        {x, y + 80, 1, 12, 11, 1, 0.0, 0},
-        {x + 40, y + 80, 1, 12, 12, 1, 30.0, 0},
-    };
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Describe(a.field().bullets[i]), expected[i]) << i;
+    EXPECT_EQ(Shots(a.field(), 0, 9), (std::vector<ShotRecord>{
+                                           {x - 40, y + 80, 1, 12, 10, 1, -30.0, 0},
+                                           {x, y + 80, 1, 12, 11, 1, 0.0, 0},
+                                           {x + 40, y + 80, 1, 12, 12, 1, 30.0, 0},
+                                       }));
     a.Step(59);
     EXPECT_EQ(a.field().bullets.size(), 3u);
     a.Step();  // 410

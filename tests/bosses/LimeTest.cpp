@@ -34,15 +34,10 @@ TEST(Lime, HighBandDescendsTo102WhileSweepingBetween100And450) {
         ASSERT_EQ(a.boss().y, 3 * i);
         ASSERT_EQ(a.boss().x, 300 + 2 * i);
     }
-    int lo = 1000, hi = 0;
-    for (int i = 0; i < 2000; ++i) {
-        a.Step();
-        lo = std::min(lo, a.boss().x);
-        hi = std::max(hi, a.boss().x);
-    }
-    EXPECT_EQ(a.boss().y, 102);
-    EXPECT_EQ(lo, 100);
-    EXPECT_EQ(hi, 450);
+    const Extent e = a.Track(2000);
+    EXPECT_EQ(e.hiY, 102);
+    EXPECT_EQ(e.loX, 100);
+    EXPECT_EQ(e.hiX, 450);
 }
 
 TEST(Lime, HighBandCallsThreeSmallEnemiesAt350) {
@@ -52,9 +47,7 @@ TEST(Lime, HighBandCallsThreeSmallEnemiesAt350) {
     EXPECT_EQ(a.boss().attacking, 1);
     a.Step();
     const int x = a.boss().x, y = a.boss().y;
-    ASSERT_EQ(a.field().zakos.size(), 3u);
-    const CallerRecord expected[] = {{x, y, 1, 30, 1}, {x, y, 1, 35, 2}, {x, y, 1, 50, 6}};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Describe(a.field().zakos[i]), expected[i]);
+    EXPECT_EQ(Callers(a.field()), (std::vector<CallerRecord>{{x, y, 1, 30, 1}, {x, y, 1, 35, 2}, {x, y, 1, 50, 6}}));
     EXPECT_TRUE(a.field().bullets.empty());
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -31,10 +30,8 @@ Arena ParasiteAtPost(int32_t hp) {
 }
 
 // The meat balls of the meat and last bands, below the centre.
-void ExpectMeatBalls(const Field& f, size_t from, int x, int y) {
-    const double angles[] = {-45.0, 0.0, 45.0};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Describe(f.bullets[from + i]), (ShotRecord{x, y + 80, 1, 50, 105, 1, angles[i], 0})) << i;
+std::vector<ShotRecord> MeatBalls(int x, int y) {
+    return {{x, y + 80, 1, 50, 105, 1, -45.0, 0}, {x, y + 80, 1, 50, 105, 1, 0.0, 0}, {x, y + 80, 1, 50, 105, 1, 45.0, 0}};
 }
 
 }  // namespace
@@ -44,15 +41,11 @@ TEST(ParasiteLime, ArrowsBandDescendsWhileSwayingThenSwaysBetween100And500) {
     a.Step(75);
     EXPECT_EQ(a.boss().y, 150);
     EXPECT_EQ(a.boss().x, 375);
-    int lo = 1000, hi = 0;
-    for (int i = 0; i < 1000; ++i) {
-        a.Step();
-        lo = std::min(lo, a.boss().x);
-        hi = std::max(hi, a.boss().x);
-    }
-    EXPECT_EQ(a.boss().y, 150);
-    EXPECT_EQ(lo, 100);
-    EXPECT_EQ(hi, 500);
+    const Extent e = a.Track(1000, true);
+    EXPECT_EQ(e.loY, 150);
+    EXPECT_EQ(e.hiY, 150);
+    EXPECT_EQ(e.loX, 100);
+    EXPECT_EQ(e.hiX, 500);
 }
 
 TEST(ParasiteLime, ArrowsBandFiresFiveLargeArrowsOnTheListedFrames) {
@@ -61,13 +54,13 @@ TEST(ParasiteLime, ArrowsBandFiresFiveLargeArrowsOnTheListedFrames) {
     EXPECT_TRUE(a.field().bullets.empty());
     a.Step();
     const int x = a.boss().x, y = a.boss().y;
-    ASSERT_EQ(a.field().bullets.size(), 5u);
-    const ShotRecord expected[] = {
-        {x - 40, y + 80, 1, 25, 100, 1, -20.0, 0}, {x, y + 80, 1, 25, 101, 1, 0.0, 0},
-        {x + 40, y + 80, 1, 25, 102, 1, 20.0, 0},  {x - 80, y + 80, 1, 25, 103, 1, -40.0, 0},
-        {x + 80, y + 80, 1, 25, 104, 1, 40.0, 0},
-    };
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Describe(a.field().bullets[i]), expected[i]) << i;
+    EXPECT_EQ(Shots(a.field(), 0, 10), (std::vector<ShotRecord>{
+                                            {x - 40, y + 80, 1, 25, 100, 1, -20.0, 0},
+                                            {x, y + 80, 1, 25, 101, 1, 0.0, 0},
+                                            {x + 40, y + 80, 1, 25, 102, 1, 20.0, 0},
+                                            {x - 80, y + 80, 1, 25, 103, 1, -40.0, 0},
+                                            {x + 80, y + 80, 1, 25, 104, 1, 40.0, 0},
+                                        }));
     const std::pair<uint32_t, size_t> volleys[] = {{109, 5}, {110, 10}, {290, 25}, {359, 25}, {410, 30}};
     for (auto [frame, count] : volleys) {
         a.StepTo(frame);
@@ -100,13 +93,13 @@ TEST(ParasiteLime, VineBandGrowsFiveBranchesAndLeavesTheImageRangeAtStep13) {
     EXPECT_EQ(a.field().vinePhase, 1);
     a.Step();  // 171
     const int x = a.boss().x, y = a.boss().y;
-    ASSERT_EQ(a.field().bullets.size(), 5u);
-    const ShotRecord first[] = {
-        {x, y, 100, 20, 1011, 3, 0.0, 0},   {x, y, 100, 20, 1111, 3, -kPi6, 0},
-        {x, y, 100, 20, 1211, 3, kPi6, 0},  {x, y, 100, 20, 1311, 3, -kPi3, 0},
-        {x, y, 100, 20, 1411, 3, kPi3, 0},
-    };
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Describe(a.field().bullets[i]), first[i]) << i;
+    EXPECT_EQ(Shots(a.field(), 0, 10), (std::vector<ShotRecord>{
+                                            {x, y, 100, 20, 1011, 3, 0.0, 0},
+                                            {x, y, 100, 20, 1111, 3, -kPi6, 0},
+                                            {x, y, 100, 20, 1211, 3, kPi6, 0},
+                                            {x, y, 100, 20, 1311, 3, -kPi3, 0},
+                                            {x, y, 100, 20, 1411, 3, kPi3, 0},
+                                        }));
     a.StepTo(193);
     EXPECT_EQ(a.field().bullets[55].kind, 1000);
     a.Step(2);  // 195: the 13th step
@@ -149,20 +142,21 @@ TEST(ParasiteLime, BroodBandCallsSixSmallEnemiesAt350) {
     EXPECT_TRUE(a.field().zakos.empty());
     a.Step();
     const int x = a.boss().x, y = a.boss().y;
-    ASSERT_EQ(a.field().zakos.size(), 6u);
-    const CallerRecord expected[] = {
-        {x + 50, y + 50, 1, 30, 1}, {x + 50, y - 50, 1, 35, 2}, {x - 50, y, 1, 40, 3},
-        {x - 50, y + 50, 1, 25, 4}, {x - 50, y - 50, 1, 45, 5}, {x + 50, y, 1, 50, 6},
-    };
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Describe(a.field().zakos[i]), expected[i]) << i;
+    EXPECT_EQ(Callers(a.field()), (std::vector<CallerRecord>{
+                                       {x + 50, y + 50, 1, 30, 1},
+                                       {x + 50, y - 50, 1, 35, 2},
+                                       {x - 50, y, 1, 40, 3},
+                                       {x - 50, y + 50, 1, 25, 4},
+                                       {x - 50, y - 50, 1, 45, 5},
+                                       {x + 50, y, 1, 50, 6},
+                                   }));
     EXPECT_TRUE(a.field().bullets.empty());
 }
 
 TEST(ParasiteLime, MeatBandFiresThreeMeatBalls) {
     Arena a = ParasiteAtPost(2200);
     a.StepTo(50);
-    ASSERT_EQ(a.field().bullets.size(), 3u);
-    ExpectMeatBalls(a.field(), 0, a.boss().x, a.boss().y);
+    EXPECT_EQ(Shots(a.field(), 0, 6), MeatBalls(a.boss().x, a.boss().y));
     a.StepTo(110);
     EXPECT_EQ(a.field().bullets.size(), 6u);
 }
@@ -179,11 +173,10 @@ TEST(ParasiteLime, At1200TheLastBandRunsWhileStillInTheFirstForm) {
     EXPECT_EQ(a.boss().r, 150);
     EXPECT_EQ(DrawOnce(a), (Drawn{a.boss().x - 60, 90, kEx2}));
     a.StepTo(50);
-    ASSERT_EQ(a.field().bullets.size(), 4u);
     const Boss& b = a.boss();
-    ExpectMeatBalls(a.field(), 0, b.x, b.y);
-    const double aim = std::atan2(300.0 - b.x, 500.0 - b.y);
-    EXPECT_EQ(Describe(a.field().bullets[3]), (ShotRecord{b.x, b.y, 100, 25, 13, 1, aim, 0}));
+    std::vector<ShotRecord> volley = MeatBalls(b.x, b.y);
+    volley.push_back({b.x, b.y, 100, 25, 13, 1, std::atan2(300.0 - b.x, 500.0 - b.y), 0});
+    EXPECT_EQ(Shots(a.field(), 0, 8), volley);
     a.StepTo(150);
     EXPECT_EQ(a.field().bullets.size(), 8u);
     a.StepTo(250);
