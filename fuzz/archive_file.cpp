@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fuzz/ArchiveFuzz.h"
+#include "fuzz/archive_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/quorin-fuzz-archive-" + std::to_string(getpid()) + ".dxa";
