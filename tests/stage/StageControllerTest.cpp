@@ -132,7 +132,12 @@ TEST_F(StageControllerTest, WithoutAScriptTheWarningSoundsInFrame32AndTheBossArr
                     warningFrame = frame;
                 }
             }
-            if (arrivalFrame == 0 && !stage->battle.field.bosses.empty()) arrivalFrame = frame;
+            if (arrivalFrame == 0 && !stage->battle.field.bosses.empty()) {
+                arrivalFrame = frame;
+                // The countdown is back to 0 before the battle is told it
+                // is active, so the fight starts in the arrival frame.
+                EXPECT_EQ(stage->battle.battleActive, 1);
+            }
             if (frame == 1 || frame == 30) {
                 EXPECT_EQ(stage->bossCountdown, frame);
             }
@@ -181,6 +186,64 @@ TEST_F(StageControllerTest, WarningSilencesTheMusicAndStartsTheSoundOnlyWhenIdle
     EXPECT_EQ(touching[2].op, "PlaySoundHandle");
     EXPECT_EQ(touching[2].args, (std::vector<int64_t>{kWarningSound, PLAY_BACKGROUND, 1}));
     EXPECT_EQ(stage->bossCountdown, 32);
+}
+
+struct TransitionCase {
+    const char* name;
+    bool effectListed;
+    int32_t effectFrame;
+    int32_t health;
+    bool silenced, frameBodyRuns, nextStage;
+};
+
+TEST_F(StageControllerTest, StageOverWaitsForTheLastEffectThenPassesOn) {
+    const TransitionCase cases[] = {
+        {"an effect not yet drawn keeps the music", true, 0, 130, false, true, false},
+        {"a drawn effect silences the music", true, 5, 130, true, true, false},
+        {"at health 0 the world stands still", true, 5, 0, true, false, false},
+        {"no effect left: the next stage", false, 0, 130, false, false, true},
+    };
+    for (const TransitionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage = std::make_unique<Stage>();
+        stage->sceneId = 1;
+        stage->stageFrame = 40;
+        stage->battle.transition = 1;
+        stage->battle.health = c.health;
+        if (c.effectListed) {
+            Effect effect;
+            effect.kind = 2;
+            effect.frame = c.effectFrame;
+            stage->battle.effects.push_back(effect);
+        }
+        stage->Update();
+        EXPECT_EQ(stage->music.stageTracks[0] == 0, c.silenced) << "the title track's flag";
+        EXPECT_EQ(stage->sceneId, c.nextStage ? 2 : 1);
+        EXPECT_EQ(stage->stageFrame, c.nextStage ? 0 : c.frameBodyRuns ? 41 : 40);
+    }
+}
+
+TEST_F(StageControllerTest, ExtraStageSwitchesToTheLastFormTrackOnlyOnceTheFirstFormIsOver) {
+    struct {
+        int32_t hp;
+        uint8_t firstForm;
+        bool lastFormTrack;
+    } cases[] = {{1200, 0, true}, {1201, 0, false}, {1200, 1, false}, {3, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("hp " + std::to_string(c.hp) + " first form " + std::to_string(c.firstForm));
+        stage = std::make_unique<Stage>();
+        stage->sceneId = 10;
+        stage->battle.transition = 0;
+        stage->bossPending = 0;
+        // At health 0 no frame body runs, so the boss stays as set; the
+        // music test comes after the frame body either way.
+        stage->battle.health = 0;
+        stage->battle.field.AddBoss(4000, 150, 4);
+        stage->battle.field.bosses.front().hp = c.hp;
+        stage->battle.field.bosses.front().firstForm = c.firstForm;
+        stage->Update();
+        EXPECT_EQ(stage->music.bossTracks[3], c.lastFormTrack ? 1 : 0);
+    }
 }
 
 // What Stage::Draw puts behind the battle, for the images a test gives
