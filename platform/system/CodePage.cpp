@@ -10,16 +10,22 @@
 
 namespace {
 
-const uint8_t* Bytes(const void* p) { return static_cast<const uint8_t*>(p); }
+const uint8_t* Bytes(const void* p) {
+    return static_cast<const uint8_t*>(p);
+}
 
 bool IsUnicodePage(int32_t cp) {
     return cp == CP_UTF8 || cp == CP_UTF16LE || cp == CP_UTF16BE || cp == CP_UTF32LE ||
            cp == CP_UTF32BE;
 }
 
-bool IsByteIsCodePointPage(int32_t cp) { return cp == CP_KIT_SINGLE || cp == CP_KIT_LITERAL; }
+bool IsByteIsCodePointPage(int32_t cp) {
+    return cp == CP_KIT_SINGLE || cp == CP_KIT_LITERAL;
+}
 
-bool IsSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsSurrogate(uint32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 // The five bytes of 1252 that name no character there. They stand for the
 // C1 control of the same value, so any byte string survives a round trip.
@@ -27,7 +33,9 @@ bool Is1252Hole(uint32_t b) {
     return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
 }
 
-bool IsShiftJisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsShiftJisLead(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // Decodes one character of at most `avail` bytes; the end of the bytes reads
 // like a terminator. Never looks at a byte past a NUL that ends a character.
@@ -35,71 +43,70 @@ CharAt DecodeBounded(const uint8_t* s, uint64_t avail, int32_t cp) {
     cp = NormaliseCodePage(cp);
     auto at = [&](uint64_t i) -> uint32_t { return i < avail ? s[i] : 0u; };
     switch (cp) {
-        case CP_UTF16LE:
-        case CP_UTF16BE: {
-            auto unit = [&](uint64_t i) -> uint32_t {
-                uint32_t a = at(i), b = at(i + 1);
-                return cp == CP_UTF16LE ? (a | b << 8) : (a << 8 | b);
-            };
-            uint32_t u = unit(0);
-            if (u == 0) return {0, 2};
-            if (u >= 0xD800 && u <= 0xDBFF) {
-                uint32_t v = unit(2);
-                if (v >= 0xDC00 && v <= 0xDFFF)
-                    return {0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), 4};
-                return {0xFFFD, 2};
-            }
-            if (IsSurrogate(u)) return {0xFFFD, 2};
-            return {u, 2};
+    case CP_UTF16LE:
+    case CP_UTF16BE: {
+        auto unit = [&](uint64_t i) -> uint32_t {
+            uint32_t a = at(i), b = at(i + 1);
+            return cp == CP_UTF16LE ? (a | b << 8) : (a << 8 | b);
+        };
+        uint32_t u = unit(0);
+        if (u == 0) return {0, 2};
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            uint32_t v = unit(2);
+            if (v >= 0xDC00 && v <= 0xDFFF)
+                return {0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), 4};
+            return {0xFFFD, 2};
         }
-        case CP_UTF32LE:
-        case CP_UTF32BE: {
-            if (avail < 4) return {0, 4};
-            uint32_t c = cp == CP_UTF32LE
-                             ? (at(0) | at(1) << 8 | at(2) << 16 | at(3) << 24)
-                             : (at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3));
-            if (c == 0) return {0, 4};
-            if (c > 0x10FFFF || IsSurrogate(c)) return {0xFFFD, 4};
-            return {c, 4};
+        if (IsSurrogate(u)) return {0xFFFD, 2};
+        return {u, 2};
+    }
+    case CP_UTF32LE:
+    case CP_UTF32BE: {
+        if (avail < 4) return {0, 4};
+        uint32_t c = cp == CP_UTF32LE ? (at(0) | at(1) << 8 | at(2) << 16 | at(3) << 24)
+                                      : (at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3));
+        if (c == 0) return {0, 4};
+        if (c > 0x10FFFF || IsSurrogate(c)) return {0xFFFD, 4};
+        return {c, 4};
+    }
+    case CP_UTF8: {
+        uint32_t b0 = at(0);
+        if (b0 < 0x80) return {b0, 1};
+        int need;
+        uint32_t c, min;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            need = 1, c = b0 & 0x1F, min = 0x80;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            need = 2, c = b0 & 0x0F, min = 0x800;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            need = 3, c = b0 & 0x07, min = 0x10000;
+        } else {
+            return {0xFFFD, 1};
         }
-        case CP_UTF8: {
-            uint32_t b0 = at(0);
-            if (b0 < 0x80) return {b0, 1};
-            int need;
-            uint32_t c, min;
-            if (b0 >= 0xC2 && b0 <= 0xDF) {
-                need = 1, c = b0 & 0x1F, min = 0x80;
-            } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-                need = 2, c = b0 & 0x0F, min = 0x800;
-            } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-                need = 3, c = b0 & 0x07, min = 0x10000;
-            } else {
-                return {0xFFFD, 1};
-            }
-            for (int i = 1; i <= need; ++i) {
-                uint32_t b = at(i);  // a NUL is no continuation byte, so we stop on it
-                if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
-                c = c << 6 | (b & 0x3F);
-            }
-            if (c < min || c > 0x10FFFF || IsSurrogate(c)) return {0xFFFD, 1};
-            return {c, need + 1};
+        for (int i = 1; i <= need; ++i) {
+            uint32_t b = at(i); // a NUL is no continuation byte, so we stop on it
+            if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
+            c = c << 6 | (b & 0x3F);
         }
-        case CP_SHIFT_JIS: {
-            uint32_t b0 = at(0);
-            // A lead byte whose trail is the terminator stands alone. The
-            // trail may be 0x5C, which is part of the character, not a '\'.
-            if (IsShiftJisLead(static_cast<uint8_t>(b0)) && at(1) != 0) return {b0 << 8 | at(1), 2};
-            return {b0, 1};
-        }
-        case CP_GBK:
-        case CP_UHC:
-        case CP_BIG5: {
-            uint32_t b0 = at(0);
-            if (b0 >= 0x80 && at(1) != 0) return {b0 << 8 | at(1), 2};
-            return {b0, 1};
-        }
-        default:  // 1252 and the kit's single-byte pages
-            return {at(0), 1};
+        if (c < min || c > 0x10FFFF || IsSurrogate(c)) return {0xFFFD, 1};
+        return {c, need + 1};
+    }
+    case CP_SHIFT_JIS: {
+        uint32_t b0 = at(0);
+        // A lead byte whose trail is the terminator stands alone. The
+        // trail may be 0x5C, which is part of the character, not a '\'.
+        if (IsShiftJisLead(static_cast<uint8_t>(b0)) && at(1) != 0) return {b0 << 8 | at(1), 2};
+        return {b0, 1};
+    }
+    case CP_GBK:
+    case CP_UHC:
+    case CP_BIG5: {
+        uint32_t b0 = at(0);
+        if (b0 >= 0x80 && at(1) != 0) return {b0 << 8 | at(1), 2};
+        return {b0, 1};
+    }
+    default: // 1252 and the kit's single-byte pages
+        return {at(0), 1};
     }
 }
 
@@ -107,22 +114,33 @@ CharAt DecodeBounded(const uint8_t* s, uint64_t avail, int32_t cp) {
 
 const char* IconvName(int32_t cp) {
     switch (cp) {
-        case CP_SHIFT_JIS: return "CP932";
-        case CP_GBK: return "CP936";
-        case CP_UHC: return "CP949";
-        case CP_BIG5: return "CP950";
-        case CP_WESTERN: return "CP1252";
-        default: return nullptr;
+    case CP_SHIFT_JIS:
+        return "CP932";
+    case CP_GBK:
+        return "CP936";
+    case CP_UHC:
+        return "CP949";
+    case CP_BIG5:
+        return "CP950";
+    case CP_WESTERN:
+        return "CP1252";
+    default:
+        return nullptr;
     }
 }
 
 int IconvSlot(int32_t cp) {
     switch (cp) {
-        case CP_SHIFT_JIS: return 0;
-        case CP_GBK: return 1;
-        case CP_UHC: return 2;
-        case CP_BIG5: return 3;
-        default: return 4;
+    case CP_SHIFT_JIS:
+        return 0;
+    case CP_GBK:
+        return 1;
+    case CP_UHC:
+        return 2;
+    case CP_BIG5:
+        return 3;
+    default:
+        return 4;
     }
 }
 
@@ -130,7 +148,8 @@ struct IconvCache {
     iconv_t toUnicode[5];
     iconv_t fromUnicode[5];
     IconvCache() {
-        for (int i = 0; i < 5; ++i) toUnicode[i] = fromUnicode[i] = reinterpret_cast<iconv_t>(-1);
+        for (int i = 0; i < 5; ++i)
+            toUnicode[i] = fromUnicode[i] = reinterpret_cast<iconv_t>(-1);
     }
     ~IconvCache() {
         for (int i = 0; i < 5; ++i) {
@@ -147,7 +166,8 @@ iconv_t Descriptor(int32_t cp, bool toUnicode) {
     thread_local IconvCache cache;
     iconv_t& slot = toUnicode ? cache.toUnicode[IconvSlot(cp)] : cache.fromUnicode[IconvSlot(cp)];
     if (slot == reinterpret_cast<iconv_t>(-1)) {
-        slot = toUnicode ? iconv_open("UTF-32LE", IconvName(cp)) : iconv_open(IconvName(cp), "UTF-32LE");
+        slot = toUnicode ? iconv_open("UTF-32LE", IconvName(cp))
+                         : iconv_open(IconvName(cp), "UTF-32LE");
     } else {
         iconv(slot, nullptr, nullptr, nullptr, nullptr);
     }
@@ -170,7 +190,8 @@ int LegacyToUnicode(const uint8_t* bytes, int length, int32_t cp, uint32_t out[4
     size_t inLeft = static_cast<size_t>(length);
     char* outp = reinterpret_cast<char*>(buf);
     size_t outLeft = sizeof buf;
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return 0;
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+        return 0;
     if (iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<size_t>(-1)) return 0;
     int count = static_cast<int>((sizeof buf - outLeft) / 4);
     for (int i = 0; i < count; ++i)
@@ -197,7 +218,8 @@ int UnicodeToLegacy(uint32_t code, int32_t cp, uint8_t out[8]) {
     size_t inLeft = 4;
     char* outp = reinterpret_cast<char*>(out);
     size_t outLeft = 8;
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return 0;
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+        return 0;
     if (iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<size_t>(-1)) return 0;
     int n = static_cast<int>(8 - outLeft);
     // A character beyond ASCII never becomes an ASCII byte: a yen sign that
@@ -256,25 +278,25 @@ int UnicodeToPage(uint32_t code, int32_t cp, uint8_t out[8]) {
 
 constexpr uint64_t kUnbounded = UINT64_MAX;
 
-}  // namespace
+} // namespace
 
 int32_t NormaliseCodePage(int32_t cp) {
     switch (cp) {
-        case CP_SHIFT_JIS:
-        case CP_GBK:
-        case CP_UHC:
-        case CP_BIG5:
-        case CP_UTF16LE:
-        case CP_UTF16BE:
-        case CP_WESTERN:
-        case CP_KIT_SINGLE:
-        case CP_KIT_LITERAL:
-        case CP_UTF32LE:
-        case CP_UTF32BE:
-        case CP_UTF8:
-            return cp;
-        default:
-            return CP_SHIFT_JIS;
+    case CP_SHIFT_JIS:
+    case CP_GBK:
+    case CP_UHC:
+    case CP_BIG5:
+    case CP_UTF16LE:
+    case CP_UTF16BE:
+    case CP_WESTERN:
+    case CP_KIT_SINGLE:
+    case CP_KIT_LITERAL:
+    case CP_UTF32LE:
+    case CP_UTF32BE:
+    case CP_UTF8:
+        return cp;
+    default:
+        return CP_SHIFT_JIS;
     }
 }
 
@@ -295,63 +317,63 @@ int EncodeCharInto(uint32_t code, int32_t cp, void* dst, uint64_t boundBytes) {
     uint8_t b[4];
     int n = 0;
     switch (cp) {
-        case CP_UTF8:
-            if (code > 0x10FFFF || IsSurrogate(code)) code = 0xFFFD;
-            if (code < 0x80) {
-                b[n++] = static_cast<uint8_t>(code);
-            } else if (code < 0x800) {
-                b[n++] = static_cast<uint8_t>(0xC0 | code >> 6);
-                b[n++] = static_cast<uint8_t>(0x80 | (code & 0x3F));
-            } else if (code < 0x10000) {
-                b[n++] = static_cast<uint8_t>(0xE0 | code >> 12);
-                b[n++] = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
-                b[n++] = static_cast<uint8_t>(0x80 | (code & 0x3F));
-            } else {
-                b[n++] = static_cast<uint8_t>(0xF0 | code >> 18);
-                b[n++] = static_cast<uint8_t>(0x80 | (code >> 12 & 0x3F));
-                b[n++] = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
-                b[n++] = static_cast<uint8_t>(0x80 | (code & 0x3F));
-            }
-            break;
-        case CP_UTF16LE:
-        case CP_UTF16BE: {
-            if (code > 0x10FFFF || IsSurrogate(code)) code = 0xFFFD;
-            uint32_t units[2];
-            int count = 0;
-            if (code < 0x10000) {
-                units[count++] = code;
-            } else {
-                units[count++] = 0xD800 + ((code - 0x10000) >> 10);
-                units[count++] = 0xDC00 + ((code - 0x10000) & 0x3FF);
-            }
-            for (int i = 0; i < count; ++i) {
-                uint8_t lo = static_cast<uint8_t>(units[i]), hi = static_cast<uint8_t>(units[i] >> 8);
-                b[n++] = cp == CP_UTF16LE ? lo : hi;
-                b[n++] = cp == CP_UTF16LE ? hi : lo;
-            }
-            break;
+    case CP_UTF8:
+        if (code > 0x10FFFF || IsSurrogate(code)) code = 0xFFFD;
+        if (code < 0x80) {
+            b[n++] = static_cast<uint8_t>(code);
+        } else if (code < 0x800) {
+            b[n++] = static_cast<uint8_t>(0xC0 | code >> 6);
+            b[n++] = static_cast<uint8_t>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            b[n++] = static_cast<uint8_t>(0xE0 | code >> 12);
+            b[n++] = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
+            b[n++] = static_cast<uint8_t>(0x80 | (code & 0x3F));
+        } else {
+            b[n++] = static_cast<uint8_t>(0xF0 | code >> 18);
+            b[n++] = static_cast<uint8_t>(0x80 | (code >> 12 & 0x3F));
+            b[n++] = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
+            b[n++] = static_cast<uint8_t>(0x80 | (code & 0x3F));
         }
-        case CP_UTF32LE:
-        case CP_UTF32BE:
-            if (code > 0x10FFFF || IsSurrogate(code)) code = 0xFFFD;
-            for (int i = 0; i < 4; ++i) {
-                int shift = cp == CP_UTF32LE ? 8 * i : 24 - 8 * i;
-                b[n++] = static_cast<uint8_t>(code >> shift);
-            }
-            break;
-        case CP_SHIFT_JIS:
-        case CP_GBK:
-        case CP_UHC:
-        case CP_BIG5:
-            // The same numbering DecodeCharAt gives: lead * 256 + trail.
-            if (code > 0xFFFF) return 0;
-            if (code > 0xFF) b[n++] = static_cast<uint8_t>(code >> 8);
-            b[n++] = static_cast<uint8_t>(code);
-            break;
-        default:
-            if (code > 0xFF) return 0;
-            b[n++] = static_cast<uint8_t>(code);
-            break;
+        break;
+    case CP_UTF16LE:
+    case CP_UTF16BE: {
+        if (code > 0x10FFFF || IsSurrogate(code)) code = 0xFFFD;
+        uint32_t units[2];
+        int count = 0;
+        if (code < 0x10000) {
+            units[count++] = code;
+        } else {
+            units[count++] = 0xD800 + ((code - 0x10000) >> 10);
+            units[count++] = 0xDC00 + ((code - 0x10000) & 0x3FF);
+        }
+        for (int i = 0; i < count; ++i) {
+            uint8_t lo = static_cast<uint8_t>(units[i]), hi = static_cast<uint8_t>(units[i] >> 8);
+            b[n++] = cp == CP_UTF16LE ? lo : hi;
+            b[n++] = cp == CP_UTF16LE ? hi : lo;
+        }
+        break;
+    }
+    case CP_UTF32LE:
+    case CP_UTF32BE:
+        if (code > 0x10FFFF || IsSurrogate(code)) code = 0xFFFD;
+        for (int i = 0; i < 4; ++i) {
+            int shift = cp == CP_UTF32LE ? 8 * i : 24 - 8 * i;
+            b[n++] = static_cast<uint8_t>(code >> shift);
+        }
+        break;
+    case CP_SHIFT_JIS:
+    case CP_GBK:
+    case CP_UHC:
+    case CP_BIG5:
+        // The same numbering DecodeCharAt gives: lead * 256 + trail.
+        if (code > 0xFFFF) return 0;
+        if (code > 0xFF) b[n++] = static_cast<uint8_t>(code >> 8);
+        b[n++] = static_cast<uint8_t>(code);
+        break;
+    default:
+        if (code > 0xFF) return 0;
+        b[n++] = static_cast<uint8_t>(code);
+        break;
     }
     if (!dst || static_cast<uint64_t>(n) > boundBytes) return 0;
     std::memcpy(dst, b, static_cast<size_t>(n));
@@ -407,7 +429,8 @@ int64_t ConvertString(const void* src, int32_t srcCp, void* dst, int32_t dstCp, 
         } else {
             uint32_t codes[4];
             int count = CharToUnicode(s, ch, srcCp, codes);
-            for (int i = 0; i < count; ++i) total += UnicodeToPage(codes[i], dstCp, bytes + total);
+            for (int i = 0; i < count; ++i)
+                total += UnicodeToPage(codes[i], dstCp, bytes + total);
         }
         if (written + static_cast<uint64_t>(total) + nulWidth > dstBytes) break;
         std::memcpy(out + written, bytes, static_cast<size_t>(total));
@@ -429,9 +452,15 @@ void UpperAscii(void* str, int32_t cp) {
         // hold one of those values belongs to a wider character (code > 0xFF).
         if (ch.code >= 'a' && ch.code <= 'z') {
             switch (cp) {
-                case CP_UTF16BE: s[1] -= 0x20; break;
-                case CP_UTF32BE: s[3] -= 0x20; break;
-                default: s[0] -= 0x20; break;
+            case CP_UTF16BE:
+                s[1] -= 0x20;
+                break;
+            case CP_UTF32BE:
+                s[3] -= 0x20;
+                break;
+            default:
+                s[0] -= 0x20;
+                break;
             }
         }
         s += ch.length;
@@ -466,7 +495,7 @@ std::string ConvertBytes(const uint8_t* s, uint64_t length, int32_t srcCp, int32
             take = length - offset;
             codes[0] = kUnmappable;
         } else if (ch.code == 0) {
-            codes[0] = 0;  // an embedded NUL stays one
+            codes[0] = 0; // an embedded NUL stays one
         } else {
             count = CharToUnicode(s + offset, ch, srcCp, codes);
         }
@@ -479,11 +508,11 @@ std::string ConvertBytes(const uint8_t* s, uint64_t length, int32_t srcCp, int32
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 std::u16string Utf8ToUtf16(const std::string& s) {
-    std::string bytes = ConvertBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size(), CP_UTF8,
-                                     CP_UTF16LE);
+    std::string bytes =
+        ConvertBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size(), CP_UTF8, CP_UTF16LE);
     std::u16string out(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) |
@@ -502,11 +531,13 @@ std::string Utf16ToUtf8(const std::u16string& s) {
 }
 
 std::string Cp932ToUtf8(const std::string& s) {
-    return ConvertBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size(), CP_SHIFT_JIS, CP_UTF8);
+    return ConvertBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size(), CP_SHIFT_JIS,
+                        CP_UTF8);
 }
 
 std::string Utf8ToCp932(const std::string& s) {
-    return ConvertBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size(), CP_UTF8, CP_SHIFT_JIS);
+    return ConvertBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size(), CP_UTF8,
+                        CP_SHIFT_JIS);
 }
 
 bool StrictUtf16ToUtf8(const char16_t* s, std::string& out) {

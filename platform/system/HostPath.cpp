@@ -16,9 +16,13 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -29,9 +33,12 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
 
 bool KindFits(const struct stat& st, HostKind kind) {
     switch (kind) {
-        case HostKind::File: return S_ISREG(st.st_mode);
-        case HostKind::Directory: return S_ISDIR(st.st_mode);
-        default: return true;
+    case HostKind::File:
+        return S_ISREG(st.st_mode);
+    case HostKind::Directory:
+        return S_ISDIR(st.st_mode);
+    default:
+        return true;
     }
 }
 
@@ -77,7 +84,8 @@ std::vector<std::string> CaseMatches(const std::string& dir, const std::string& 
     std::vector<std::string> matches;
     auto collect = [&](const std::vector<std::string>& names) {
         for (const std::string& candidate : names)
-            if (candidate != name && EqualIgnoringAsciiCase(candidate, name)) matches.push_back(candidate);
+            if (candidate != name && EqualIgnoringAsciiCase(candidate, name))
+                matches.push_back(candidate);
     };
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return matches;
@@ -96,7 +104,7 @@ std::vector<std::string> CaseMatches(const std::string& dir, const std::string& 
     std::vector<std::string> names;
     if (!ReadNames(dir, names)) return matches;
     collect(names);
-    if (st.st_mtim.tv_sec >= now.tv_sec - 1) return matches;  // not settled yet
+    if (st.st_mtim.tv_sec >= now.tv_sec - 1) return matches; // not settled yet
     std::lock_guard<std::mutex> guard(listingMutex);
     if (listings.size() >= kListingLimit) listings.clear();
     Listing& entry = listings[key];
@@ -111,7 +119,7 @@ std::vector<std::string> CaseMatches(const std::string& dir, const std::string& 
 struct Walk {
     const std::vector<std::string>& components;
     HostKind kind;
-    int budget = 4096;  // stat calls; a pathological tree cannot stall an open
+    int budget = 4096; // stat calls; a pathological tree cannot stall an open
 
     static std::string Join(const std::string& base, const std::string& name) {
         if (base.empty()) return name;
@@ -143,7 +151,7 @@ struct Walk {
     }
 };
 
-}  // namespace
+} // namespace
 
 bool ResolveHost(const std::string& utf8Path, HostKind kind, std::string& hostPath) {
     hostPath.clear();
@@ -178,7 +186,8 @@ bool ResolveHost(const std::string& utf8Path, HostKind kind, std::string& hostPa
 
     // The path as written is the common case: one stat settles it.
     std::string direct = base;
-    for (const std::string& c : components) direct = Walk::Join(direct, c);
+    for (const std::string& c : components)
+        direct = Walk::Join(direct, c);
     struct stat st;
     if (stat(direct.c_str(), &st) == 0 && KindFits(st, kind)) {
         hostPath = direct;

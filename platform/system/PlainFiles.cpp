@@ -21,7 +21,9 @@ struct PlainFile {
     bool atEnd = false;
 };
 
-PlainFile* FromHandle(FileHandle handle) { return reinterpret_cast<PlainFile*>(handle); }
+PlainFile* FromHandle(FileHandle handle) {
+    return reinterpret_cast<PlainFile*>(handle);
+}
 
 // The size now: another program may still be writing the file.
 bool CurrentSize(const PlainFile& file, int64_t& size) {
@@ -72,7 +74,7 @@ bool ToHostPath(const char16_t* path, HostKind kind, std::string& host) {
     return ResolveHost(utf8, kind, host);
 }
 
-}  // namespace
+} // namespace
 
 namespace PlainFiles {
 
@@ -114,10 +116,17 @@ int SetPosition(FileHandle handle, int64_t offset, int origin) {
     if (!CurrentSize(*file, size)) return -1;
     int64_t base;
     switch (origin) {
-        case 0: base = 0; break;
-        case 1: base = file->position; break;
-        case 2: base = size; break;
-        default: return -1;
+    case 0:
+        base = 0;
+        break;
+    case 1:
+        base = file->position;
+        break;
+    case 2:
+        base = size;
+        break;
+    default:
+        return -1;
     }
     int64_t target;
     if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : size;
@@ -156,7 +165,9 @@ int AtEnd(FileHandle handle) {
     return file->atEnd ? -1 : 0;
 }
 
-int IsIdle(FileHandle handle) { return handle ? 1 : -1; }
+int IsIdle(FileHandle handle) {
+    return handle ? 1 : -1;
+}
 
 int SetWorkDir(const char16_t* path) {
     std::string host;
@@ -164,22 +175,26 @@ int SetWorkDir(const char16_t* path) {
     return chdir(host.c_str());
 }
 
-int GetWorkDir(char16_t* buffer) { return GetProcessWorkDir(buffer, 0x7FFFFFFF); }
+int GetWorkDir(char16_t* buffer) {
+    return GetProcessWorkDir(buffer, 0x7FFFFFFF);
+}
 
 int GetWorkDirBounded(char16_t* buffer, uint64_t sizeBytes) {
     return GetProcessWorkDir(buffer, sizeBytes);
 }
 
-}  // namespace PlainFiles
+} // namespace PlainFiles
 
 // --- The table in force -----------------------------------------------------
 
 const FileOperationTable& PlainFileOperations() {
     static const FileOperationTable table = {
-        PlainFiles::OpenFile,       PlainFiles::CloseFile,         PlainFiles::GetPosition,
-        PlainFiles::SetPosition,    PlainFiles::ReadData,          PlainFiles::AtEnd,
-        PlainFiles::IsIdle,         PlainFiles::SetWorkDir,        PlainFiles::GetWorkDir,
-        PlainFiles::GetWorkDirBounded, PlainFiles::BeginSearch,    PlainFiles::ContinueSearch,
+        PlainFiles::OpenFile,    PlainFiles::CloseFile,
+        PlainFiles::GetPosition, PlainFiles::SetPosition,
+        PlainFiles::ReadData,    PlainFiles::AtEnd,
+        PlainFiles::IsIdle,      PlainFiles::SetWorkDir,
+        PlainFiles::GetWorkDir,  PlainFiles::GetWorkDirBounded,
+        PlainFiles::BeginSearch, PlainFiles::ContinueSearch,
         PlainFiles::EndSearch,
     };
     return table;
@@ -190,7 +205,9 @@ FileOperationTable& FileOperations() {
     return inForce;
 }
 
-void InstallFileOperations(const FileOperationTable& table) { FileOperations() = table; }
+void InstallFileOperations(const FileOperationTable& table) {
+    FileOperations() = table;
+}
 
 // --- Text files for stdio ---------------------------------------------------
 

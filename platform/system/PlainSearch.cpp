@@ -50,7 +50,8 @@ bool Matches(const std::vector<uint32_t>& name, const std::vector<uint32_t>& pat
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -89,7 +90,7 @@ bool IsRoot(const std::string& dir) {
            a.st_ino == b.st_ino;
 }
 
-}  // namespace
+} // namespace
 
 namespace PlainFiles {
 
@@ -129,7 +130,7 @@ intptr_t BeginSearch(const char16_t* pattern, FileFindInfo* info) {
         struct stat st;
         if (fstatat(dirfd(d), name.c_str(), &st, 0) != 0 &&
             fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;  // gone since the listing
+            continue; // gone since the listing
         FileFindInfo found;
         SetName(found, name);
         found.isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
@@ -175,4 +176,4 @@ int EndSearch(intptr_t handle) {
     return 0;
 }
 
-}  // namespace PlainFiles
+} // namespace PlainFiles

@@ -38,7 +38,7 @@ uint64_t AllocationCap() {
     }();
     return cap;
 }
-}  // namespace
+} // namespace
 
 void* AllocateTagged(uint64_t size, const char* srcFile, int line) {
     (void)srcFile;
@@ -56,15 +56,17 @@ void FreeTagged(void* p) {
     std::free(p);
 }
 
-int64_t LiveTaggedAllocations() { return liveAllocations.load(std::memory_order_relaxed); }
+int64_t LiveTaggedAllocations() {
+    return liveAllocations.load(std::memory_order_relaxed);
+}
 
 // --- The log file -----------------------------------------------------------
 
 namespace {
 std::mutex logMutex;
 FILE* logFile = nullptr;
-bool logTried = false;      // the first write of the run opens (and truncates) it
-bool logTruncated = false;  // later reopenings append
+bool logTried = false;     // the first write of the run opens (and truncates) it
+bool logTruncated = false; // later reopenings append
 
 void AppendLog(const char* text, size_t length) {
     std::lock_guard<std::mutex> guard(logMutex);
@@ -79,7 +81,7 @@ void AppendLog(const char* text, size_t length) {
     if (length > 0) std::fwrite(text, 1, length, out);
     std::fflush(out);
 }
-}  // namespace
+} // namespace
 
 void WriteLog(const char16_t* text) {
     if (!text) return;
@@ -121,7 +123,9 @@ void TaggedLock::Leave(TaggedLock& lock) {
     lock.mutex.unlock();
 }
 
-void TaggedLock::Delete(TaggedLock& lock) { Initialize(lock); }
+void TaggedLock::Delete(TaggedLock& lock) {
+    Initialize(lock);
+}
 
 // --- Sleeping ---------------------------------------------------------------
 
@@ -148,7 +152,7 @@ int GetProcessWorkDir(char16_t* buffer, uint64_t sizeBytes) {
     std::free(cwd);
     std::replace(wide.begin(), wide.end(), u'/', u'\\');
 
-    uint64_t room = sizeBytes / sizeof(char16_t) - 1;  // units before the terminator
+    uint64_t room = sizeBytes / sizeof(char16_t) - 1; // units before the terminator
     size_t length = wide.size();
     if (length > room) {
         length = static_cast<size_t>(room);
@@ -160,7 +164,9 @@ int GetProcessWorkDir(char16_t* buffer, uint64_t sizeBytes) {
     return 0;
 }
 
-int SetProcessWorkDir(const char16_t* path) { return PlainFiles::SetWorkDir(path); }
+int SetProcessWorkDir(const char16_t* path) {
+    return PlainFiles::SetWorkDir(path);
+}
 
 // --- File dates -------------------------------------------------------------
 
@@ -168,7 +174,7 @@ namespace {
 // Seconds between 1601-01-01 and 1970-01-01.
 constexpr int64_t kEpochGap = 11644473600LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
-}  // namespace
+} // namespace
 
 FileDate UnixTimeToDate(int64_t seconds) {
     FileDate date;
@@ -212,7 +218,7 @@ void FillBytes(void* dst, uint8_t byte, uint64_t n) {
 
 bool CopyWideBounded(char16_t* dst, const char16_t* src, uint64_t sizeBytes) {
     if (!dst || sizeBytes < sizeof(char16_t)) return false;
-    uint64_t room = sizeBytes / sizeof(char16_t);  // units including the terminator
+    uint64_t room = sizeBytes / sizeof(char16_t); // units including the terminator
     uint64_t length = 0;
     if (src) {
         while (src[length] != 0) {

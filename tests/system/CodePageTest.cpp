@@ -42,7 +42,7 @@ TEST(CodePage, DecodesOneWholeCharacterWithoutReadingPastTheTerminator) {
     struct Case {
         const char* what;
         int32_t cp;
-        Bytes bytes;  // including the terminator the string ends with
+        Bytes bytes; // including the terminator the string ends with
         uint32_t code;
         int length;
     } cases[] = {
@@ -89,10 +89,11 @@ TEST(CodePage, DecodesOneWholeCharacterWithoutReadingPastTheTerminator) {
 TEST(CodePage, RoundTripsTextOfEveryPageThroughUnicode) {
     struct Case {
         int32_t cp;
-        const char* text;  // UTF-8
+        const char* text; // UTF-8
     } cases[] = {
-        {932, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x82\xbd\xe3\x83\xbc\xe3\x82\xb9 "
-              "\xef\xbd\xb1\xef\xbd\xb2 \xe2\x80\x95\xe2\x80\x95"},  // kanji, kana, ソ, half-width, bars
+        {932,
+         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x82\xbd\xe3\x83\xbc\xe3\x82\xb9 "
+         "\xef\xbd\xb1\xef\xbd\xb2 \xe2\x80\x95\xe2\x80\x95"}, // kanji, kana, ソ, half-width, bars
         {936, "\xe4\xb8\xad\xe6\x96\x87\xe6\xb5\x8b\xe8\xaf\x95 abc"},
         {949, "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4 test"},
         {950, "\xe7\xb9\x81\xe9\xab\x94\xe4\xb8\xad\xe6\x96\x87"},
@@ -119,25 +120,28 @@ TEST(CodePage, ShiftJisKeepsItsCharactersAndItsBackslashTrail) {
     std::string so = "\x83\x5C\\x";
     EXPECT_EQ(FindChar(so.c_str(), 932, '\\'), 2);
     EXPECT_EQ(Cp932ToUtf8(so), "\xe3\x82\xbd\\x");
-    EXPECT_EQ(Cp932ToUtf8("\xb1"), "\xef\xbd\xb1");  // half-width kana
+    EXPECT_EQ(Cp932ToUtf8("\xb1"), "\xef\xbd\xb1"); // half-width kana
     // A yen sign never turns into 0x5C, which would read as a separator.
     EXPECT_EQ(Utf8ToCp932("\xc2\xa5"), "?");
-    EXPECT_EQ(Utf8ToCp932("\xf0\x9f\x98\x80"), "?");      // nothing in 932 for it
-    EXPECT_EQ(Cp932ToUtf8("\x85\x40"), "\xef\xbf\xbd");  // an unassigned pair
+    EXPECT_EQ(Utf8ToCp932("\xf0\x9f\x98\x80"), "?");    // nothing in 932 for it
+    EXPECT_EQ(Cp932ToUtf8("\x85\x40"), "\xef\xbf\xbd"); // an unassigned pair
 }
 
 TEST(CodePage, WesternHolesAndKitPagesRoundTripEveryByte) {
     for (int32_t cp : {1252, 32764, 32765}) {
         SCOPED_TRACE(cp);
         Bytes all;
-        for (int b = 1; b < 256; ++b) all.push_back(static_cast<uint8_t>(b));
+        for (int b = 1; b < 256; ++b)
+            all.push_back(static_cast<uint8_t>(b));
         all.push_back(0);
         char16_t wide[300];
         ASSERT_EQ(ConvertString(all.data(), cp, wide, 1200, sizeof wide), 255 * 2);
         if (cp != 1252) {
-            for (int b = 1; b < 256; ++b) EXPECT_EQ(wide[b - 1], b);
+            for (int b = 1; b < 256; ++b)
+                EXPECT_EQ(wide[b - 1], b);
         } else {
-            for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) EXPECT_EQ(wide[b - 1], b);
+            for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+                EXPECT_EQ(wide[b - 1], b);
             EXPECT_EQ(wide[0x80 - 1], 0x20AC);
         }
         uint8_t back[300];
@@ -149,7 +153,7 @@ TEST(CodePage, WesternHolesAndKitPagesRoundTripEveryByte) {
 TEST(CodePage, CutsAtCharacterBoundariesAndTerminatesInTheTargetWidth) {
     struct Case {
         const char* what;
-        const char* text;  // UTF-8
+        const char* text; // UTF-8
         int32_t cp;
         uint64_t bound;
         int64_t written;
@@ -172,8 +176,9 @@ TEST(CodePage, CutsAtCharacterBoundariesAndTerminatesInTheTargetWidth) {
         if (n < 0) continue;
         int nul = UnitSize(c.cp);
         ASSERT_LE(static_cast<uint64_t>(n + nul), c.bound);
-        for (int i = 0; i < nul; ++i) EXPECT_EQ(dst[static_cast<size_t>(n) + i], 0);
-        EXPECT_EQ(dst[c.bound], 0xEE);  // nothing written past the bound
+        for (int i = 0; i < nul; ++i)
+            EXPECT_EQ(dst[static_cast<size_t>(n) + i], 0);
+        EXPECT_EQ(dst[c.bound], 0xEE); // nothing written past the bound
         EXPECT_EQ(MeasureString(dst.data(), c.cp), static_cast<uint64_t>(n));
     }
 }
@@ -184,7 +189,7 @@ TEST(CodePage, CopiesWithinOnePageKeepTheBytes) {
     char out[16];
     EXPECT_EQ(ConvertString(sjis, 932, out, 932, sizeof out), 8);
     EXPECT_STREQ(out, sjis);
-    EXPECT_EQ(ConvertString(sjis, 932, out, 932, 4), 2);  // 0x83 0x5C does not fit: cut before it
+    EXPECT_EQ(ConvertString(sjis, 932, out, 932, 4), 2); // 0x83 0x5C does not fit: cut before it
     EXPECT_STREQ(out, "\x85\x40");
 }
 
@@ -194,9 +199,11 @@ TEST(CodePage, UpperCasesOnlyWholeAsciiLetters) {
     UpperAscii(sjis.data(), 932);
     EXPECT_EQ(sjis, "A\x83\x61Z.PNG");
 
-    std::string utf8 = "stra\xc3\x9f" "e";
+    std::string utf8 = "stra\xc3\x9f"
+                       "e";
     UpperAscii(utf8.data(), 65001);
-    EXPECT_EQ(utf8, "STRA\xc3\x9f" "E");
+    EXPECT_EQ(utf8, "STRA\xc3\x9f"
+                    "E");
 
     for (int32_t cp : {1200, 1201, 32766, 32767}) {
         SCOPED_TRACE(cp);
@@ -235,7 +242,8 @@ TEST(CodePage, EncodesFindsAndComparesAsciiInEveryPage) {
 // into any page and bound without reading or writing out of place. The
 // source sits in an exact-size block so an over-read is a sanitizer report.
 TEST(CodePage, ArbitraryBytesConvertSafelyBetweenAllPages) {
-    const int32_t pages[] = {932, 936, 949, 950, 1252, 32764, 32765, 65001, 1200, 1201, 32766, 32767};
+    const int32_t pages[] = {932,   936,   949,  950,  1252,  32764,
+                             32765, 65001, 1200, 1201, 32766, 32767};
     uint32_t state = 12345;
     auto next = [&] {
         state = state * 1103515245u + 12345u;
@@ -243,7 +251,8 @@ TEST(CodePage, ArbitraryBytesConvertSafelyBetweenAllPages) {
     };
     for (int round = 0; round < 500; ++round) {
         Bytes src(next() % 24);
-        for (uint8_t& b : src) b = static_cast<uint8_t>(next() % 3 == 0 ? 0x80 + next() % 0x80 : next());
+        for (uint8_t& b : src)
+            b = static_cast<uint8_t>(next() % 3 == 0 ? 0x80 + next() % 0x80 : next());
         // A terminator in every width, on a whole unit of every width.
         src.resize((src.size() + 3) / 4 * 4 + 4, 0);
         auto exact = Exact(src);
@@ -268,9 +277,12 @@ TEST(CodePage, ArbitraryBytesConvertSafelyBetweenAllPages) {
 }
 
 TEST(CodePage, WideConveniencesReplaceWhatTheyCannotCarry) {
-    EXPECT_EQ(Utf8ToUtf16("a\xff" "b"), u"a\uFFFDb");
+    EXPECT_EQ(Utf8ToUtf16("a\xff"
+                          "b"),
+              u"a\uFFFDb");
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-    EXPECT_EQ(Utf16ToUtf8(lone), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(Utf16ToUtf8(lone), "a\xef\xbf\xbd"
+                                 "b");
     std::string out;
     EXPECT_FALSE(StrictUtf16ToUtf8(lone, out));
     EXPECT_TRUE(StrictUtf16ToUtf8(u"\U0001F600/x", out));
@@ -282,4 +294,4 @@ TEST(CodePage, WideConveniencesReplaceWhatTheyCannotCarry) {
     EXPECT_EQ(UnitSize(7), 1);
 }
 
-}  // namespace
+} // namespace

@@ -13,19 +13,21 @@
 
 namespace {
 
-std::u16string U(const std::string& s) { return Utf8ToUtf16(s); }
+std::u16string U(const std::string& s) {
+    return Utf8ToUtf16(s);
+}
 
 class PlainFilesTest : public TempDirTest {};
 
 // One call on an open handle and everything it must leave behind.
 struct Step {
     enum Kind { Read, Seek } kind;
-    int64_t a;  // Read: element size; Seek: offset
-    int64_t b;  // Read: element count; Seek: origin
+    int64_t a; // Read: element size; Seek: offset
+    int64_t b; // Read: element count; Seek: origin
     int64_t result;
-    int atEnd;            // AtEnd after the call
-    int64_t position;     // GetPosition after the call
-    const char* buffer;   // Read: the first 12 bytes of the buffer after it, or nullptr
+    int atEnd;          // AtEnd after the call
+    int64_t position;   // GetPosition after the call
+    const char* buffer; // Read: the first 12 bytes of the buffer after it, or nullptr
 };
 
 struct ContractCase {
@@ -35,8 +37,7 @@ struct ContractCase {
 
 const ContractCase kContract[] = {
     {"a short read takes whole elements and the next one sets the flag",
-     {{Step::Read, 4, 3, 2, 0, 8, "01234567####"},
-      {Step::Read, 4, 3, 0, -1, 8, "01234567####"}}},
+     {{Step::Read, 4, 3, 2, 0, 8, "01234567####"}, {Step::Read, 4, 3, 0, -1, 8, "01234567####"}}},
     {"a read that ends exactly at the end leaves the flag clear",
      {{Step::Read, 5, 2, 2, 0, 10, "0123456789##"}, {Step::Read, 1, 1, 0, -1, 10, nullptr}}},
     {"less than one element left reads nothing even though bytes remain",
@@ -145,7 +146,7 @@ TEST_F(PlainFilesTest, RefusesWhatIsNotAnExistingRegularFile) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(PlainFiles::OpenFile(c.path, 0, 1, 0), 0u);
     }
-    FileHandle h = PlainFiles::OpenFile(u"real.txt", 1, 1, 1);  // cache and async asked
+    FileHandle h = PlainFiles::OpenFile(u"real.txt", 1, 1, 1); // cache and async asked
     ASSERT_NE(h, 0u);
     EXPECT_EQ(PlainFiles::IsIdle(h), 1);
     PlainFiles::CloseFile(h);
@@ -180,8 +181,9 @@ TEST_F(PlainFilesTest, SizeIsReadAgainWhenTheFileGrows) {
 // mapped over and over, so the test costs little memory and time.
 TEST_F(PlainFilesTest, ReadsMoreThanTwoGigabytesInOneCall) {
     const uint64_t size = (uint64_t{1} << 31) + 4096 + 3;
-    const std::string path = std::string(std::filesystem::exists("/dev/shm") ? "/dev/shm" : root.c_str()) +
-                             "/quorin-big-" + std::to_string(getpid()) + ".bin";
+    const std::string path =
+        std::string(std::filesystem::exists("/dev/shm") ? "/dev/shm" : root.c_str()) +
+        "/quorin-big-" + std::to_string(getpid()) + ".bin";
     int fd = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
@@ -193,8 +195,8 @@ TEST_F(PlainFilesTest, ReadsMoreThanTwoGigabytesInOneCall) {
     int mem = memfd_create("quorin-read-buffer", MFD_CLOEXEC);
     ASSERT_GE(mem, 0);
     ASSERT_EQ(ftruncate(mem, static_cast<off_t>(block)), 0);
-    uint8_t* buffer = static_cast<uint8_t*>(
-        mmap(nullptr, blocks * block, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    uint8_t* buffer = static_cast<uint8_t*>(mmap(
+        nullptr, blocks * block, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
     ASSERT_NE(buffer, MAP_FAILED);
     for (uint64_t i = 0; i < blocks; ++i)
         ASSERT_NE(mmap(buffer + i * block, block, PROT_READ | PROT_WRITE,
@@ -206,7 +208,7 @@ TEST_F(PlainFilesTest, ReadsMoreThanTwoGigabytesInOneCall) {
     EXPECT_NE(h, 0u);
     if (h) {
         EXPECT_EQ(PlainFiles::ReadData(buffer, size, 1, h), 1);
-        EXPECT_EQ(buffer[size - 1], 'Z');  // the last byte arrived, after everything else
+        EXPECT_EQ(buffer[size - 1], 'Z'); // the last byte arrived, after everything else
         EXPECT_EQ(PlainFiles::GetPosition(h), static_cast<int64_t>(size));
         EXPECT_EQ(PlainFiles::AtEnd(h), 0);
         PlainFiles::CloseFile(h);
@@ -231,4 +233,4 @@ TEST_F(PlainFilesTest, WorkDirSlotsUseTheWideFormWithBackslashes) {
     EXPECT_EQ(PlainFiles::SetWorkDir(U(expected).c_str()), 0);
 }
 
-}  // namespace
+} // namespace

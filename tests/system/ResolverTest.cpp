@@ -13,7 +13,7 @@
 namespace {
 
 class ResolverTest : public TempDirTest {
-protected:
+  protected:
     // The file an open of `path` reaches, told by its content.
     std::string OpenedContent(const std::string& path) {
         std::u16string wide = Utf8ToUtf16(path);
@@ -48,17 +48,17 @@ TEST_F(ResolverTest, ResolvesSeparatorsAndCasePerComponent) {
         {"GRAPHICS\\IMG_TITLE.PNG", "title"},
         {"music/boss_3.OGG", "boss"},
         {"setfile\\stage_one.txt", "stage"},
-        {"graphics\\\\//img_title.png", "title"},           // a run of separators is one
-        {"sub\\inner\\..\\inner\\.\\FILE.BIN", "inner"},  // dots pass through
-        {"both\\a.txt", "lower"},                            // the exact name wins
+        {"graphics\\\\//img_title.png", "title"},        // a run of separators is one
+        {"sub\\inner\\..\\inner\\.\\FILE.BIN", "inner"}, // dots pass through
+        {"both\\a.txt", "lower"},                        // the exact name wins
         {"both\\A.txt", "upper"},
-        {"both\\a.TXT", "upper"},        // several matches: the first in byte order
-        {"DATA\\x.txt", "deep"},         // "Data" has no x.txt: backtrack to "data"
+        {"both\\a.TXT", "upper"}, // several matches: the first in byte order
+        {"DATA\\x.txt", "deep"},  // "Data" has no x.txt: backtrack to "data"
         {"item.png", "file beats folder"},
-        {"CAF\xc3\xa9.TXT", "accent"},   // only ASCII letters fold
-        {"caf\xc3\x89.txt", "<none>"},   // an upper-case E-acute is another name
+        {"CAF\xc3\xa9.TXT", "accent"}, // only ASCII letters fold
+        {"caf\xc3\x89.txt", "<none>"}, // an upper-case E-acute is another name
         {"graphics\\missing.png", "<none>"},
-        {"graphics\\img_title.png\\", "title"},  // a trailing separator is dropped
+        {"graphics\\img_title.png\\", "title"}, // a trailing separator is dropped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -78,8 +78,9 @@ TEST_F(ResolverTest, LeadingSeparatorIsTheRoot) {
     EXPECT_EQ(ResolveHostPath("nothing\\here"), "");
     EXPECT_EQ(ResolveHostPath(""), "");
     std::string endless;
-    for (int i = 0; i < 100000; ++i) endless += "Assets\\..\\";
-    EXPECT_EQ(ResolveHostPath(endless + "ASSETS"), "");  // refused, not a deep recursion
+    for (int i = 0; i < 100000; ++i)
+        endless += "Assets\\..\\";
+    EXPECT_EQ(ResolveHostPath(endless + "ASSETS"), ""); // refused, not a deep recursion
 }
 
 TEST_F(ResolverTest, FifoNeverBlocksAndGivesWayToAFile) {
@@ -87,7 +88,7 @@ TEST_F(ResolverTest, FifoNeverBlocksAndGivesWayToAFile) {
     EXPECT_EQ(OpenedContent("LOG"), "<none>");
     EXPECT_EQ(OpenedContent("log"), "<none>");
     Put("log", "regular");
-    EXPECT_EQ(OpenedContent("LOG"), "regular");  // the exact name is a FIFO: take the file
+    EXPECT_EQ(OpenedContent("LOG"), "regular"); // the exact name is a FIFO: take the file
 }
 
 TEST_F(ResolverTest, TextFilesOpenForStdioOnlyWhenRegular) {
@@ -125,7 +126,8 @@ TEST_F(ResolverTest, ListingsFollowChangesToTheirFolder) {
 }
 
 TEST_F(ResolverTest, ConcurrentOpensShareTheListingCache) {
-    for (int i = 0; i < 8; ++i) Put("shared/file" + std::to_string(i) + ".dat", std::to_string(i));
+    for (int i = 0; i < 8; ++i)
+        Put("shared/file" + std::to_string(i) + ".dat", std::to_string(i));
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -140,8 +142,9 @@ TEST_F(ResolverTest, ConcurrentOpensShareTheListingCache) {
             }
         });
     }
-    for (std::thread& th : threads) th.join();
+    for (std::thread& th : threads)
+        th.join();
     EXPECT_EQ(failures.load(), 0);
 }
 
-}  // namespace
+} // namespace

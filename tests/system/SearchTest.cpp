@@ -11,7 +11,7 @@
 namespace {
 
 class SearchTest : public TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         setenv("TZ", "UTC", 1);
@@ -31,9 +31,10 @@ protected:
         intptr_t s = PlainFiles::BeginSearch(wide.c_str(), &info);
         if (s == -1) return {"<fail>"};
         std::vector<std::string> names;
-        do names.push_back(Utf16ToUtf8(info.name));
+        do
+            names.push_back(Utf16ToUtf8(info.name));
         while (PlainFiles::ContinueSearch(s, &info) == 0);
-        EXPECT_EQ(PlainFiles::ContinueSearch(s, &info), -1);  // and it stays ended
+        EXPECT_EQ(PlainFiles::ContinueSearch(s, &info), -1); // and it stays ended
         EXPECT_EQ(PlainFiles::EndSearch(s), 0);
         return names;
     }
@@ -52,12 +53,12 @@ TEST_F(SearchTest, MatchesWildcardsCaseInsensitivelyInSortedOrder) {
         {"pics\\*.PNG*", {"a.png", "a.pngold", "B.PNG", "x.b.png"}},
         {"pics\\a*", {"a.png", "a.pngold"}},
         {"pics\\SUB", {"Sub"}},
-        {"pics\\*.", {".", ".."}},  // only the dot names end with a dot
+        {"pics\\*.", {".", ".."}}, // only the dot names end with a dot
         {"pics\\..", {".."}},
         {"pics\\sub\\*", {"deep.bin", ".", ".."}},
         {"pics\\nothing*", {"<fail>"}},
         {"missing\\*", {"<fail>"}},
-        {"pics\\", {"<fail>"}},  // an empty pattern matches nothing
+        {"pics\\", {"<fail>"}}, // an empty pattern matches nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -94,7 +95,7 @@ TEST_F(SearchTest, FillsSizeKindAndDates) {
     EXPECT_EQ(info.lastWriteTime.hour, 5);
     EXPECT_EQ(info.lastWriteTime.minute, 6);
     EXPECT_EQ(info.lastWriteTime.second, 7);
-    EXPECT_GE(info.creationTime.year, 2021);  // birth time where the disk keeps it
+    EXPECT_GE(info.creationTime.year, 2021); // birth time where the disk keeps it
     PlainFiles::EndSearch(s);
 
     s = PlainFiles::BeginSearch(u"pics\\sub\\*", &info);
@@ -124,4 +125,4 @@ TEST_F(SearchTest, BadHandlesAndPatternsFailQuietly) {
     EXPECT_EQ(PlainFiles::BeginSearch(nullptr, &info), -1);
 }
 
-}  // namespace
+} // namespace

@@ -40,11 +40,11 @@ TEST(TaggedMemory, ZeroGivesABlockAndAbsurdSizesGiveNull) {
 
 TEST(BlockCopies, CopyWideBoundedRefusesRatherThanCuts) {
     char16_t dst[8];
-    EXPECT_TRUE(CopyWideBounded(dst, u"abc", 8));  // 3 units and the terminator
+    EXPECT_TRUE(CopyWideBounded(dst, u"abc", 8)); // 3 units and the terminator
     EXPECT_EQ(std::u16string(dst), u"abc");
     EXPECT_FALSE(CopyWideBounded(dst, u"abcd", 8));
     EXPECT_EQ(dst[0], 0);
-    EXPECT_FALSE(CopyWideBounded(dst, u"abc", 7));  // an odd byte is no unit
+    EXPECT_FALSE(CopyWideBounded(dst, u"abc", 7)); // an odd byte is no unit
     EXPECT_FALSE(CopyWideBounded(dst, u"", 1));
     EXPECT_TRUE(CopyWideBounded(dst, u"", 2));
     EXPECT_TRUE(CopyWideBounded(dst, nullptr, 2));
@@ -59,7 +59,7 @@ TEST(BlockCopies, CopyWideBoundedRefusesRatherThanCuts) {
 }
 
 class LogTest : public TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         // The log is truncated once per process, so each case runs in a
@@ -92,11 +92,12 @@ TEST_F(LogTest, ConcurrentLinesStayWhole) {
             for (int t = 0; t < 8; ++t)
                 threads.emplace_back([t] {
                     for (int i = 0; i < 100; ++i)
-                        WriteLogUtf8(("thread " + std::to_string(t) + " line " + std::to_string(i) +
-                                      "\n")
-                                         .c_str());
+                        WriteLogUtf8(
+                            ("thread " + std::to_string(t) + " line " + std::to_string(i) + "\n")
+                                .c_str());
                 });
-            for (std::thread& th : threads) th.join();
+            for (std::thread& th : threads)
+                th.join();
             CloseLog();
             std::istringstream lines(ReadFile("Log.txt"));
             std::string line;
@@ -104,7 +105,8 @@ TEST_F(LogTest, ConcurrentLinesStayWhole) {
             bool ok = true;
             while (std::getline(lines, line)) {
                 ++count;
-                ok = ok && line.rfind("thread ", 0) == 0 && line.find(" line ") != std::string::npos;
+                ok =
+                    ok && line.rfind("thread ", 0) == 0 && line.find(" line ") != std::string::npos;
             }
             std::exit(ok && count == 800 ? 0 : 1);
         },
@@ -115,7 +117,8 @@ TEST_F(LogTest, UnwritableFolderFallsBackWithoutFailing) {
     EXPECT_EXIT(
         {
             // A folder removed under our feet cannot hold a new file.
-            if (mkdir("gone", 0700) != 0 || chdir("gone") != 0 || rmdir((root + "/gone").c_str()) != 0)
+            if (mkdir("gone", 0700) != 0 || chdir("gone") != 0 ||
+                rmdir((root + "/gone").c_str()) != 0)
                 std::exit(2);
             WriteLogUtf8("to nowhere\n");
             WriteLog(u"still fine\n");
@@ -144,7 +147,8 @@ TEST(TaggedLockTest, RecordsItsHolderAndExcludes) {
                 TaggedLock::Leave(lock);
             }
         });
-    for (std::thread& th : threads) th.join();
+    for (std::thread& th : threads)
+        th.join();
     EXPECT_EQ(counter, 40000);
     TaggedLock::Delete(lock);
 }
@@ -198,7 +202,7 @@ TEST_F(WorkDirTest, SetTakesTheWideFormInAnyCase) {
 }
 
 class DateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* tz = getenv("TZ");
         savedTz = tz ? tz : "";
@@ -227,7 +231,7 @@ TEST_F(DateTest, FileTimesBecomeLocalDates) {
     } cases[] = {
         {"UTC", 0, {1601, 1, 1, 0, 0, 0}},
         {"UTC", 116444736000000000ull, {1970, 1, 1, 0, 0, 0}},
-        {"UTC", 116444736000000000ull + 9999999, {1970, 1, 1, 0, 0, 0}},  // ticks round down
+        {"UTC", 116444736000000000ull + 9999999, {1970, 1, 1, 0, 0, 0}}, // ticks round down
         {"UTC", 133536836960000000ull, {2024, 2, 29, 12, 34, 56}},
         {"JST-9", 133536836960000000ull, {2024, 2, 29, 21, 34, 56}},
         {"EST5", 116444736000000000ull, {1969, 12, 31, 19, 0, 0}},
@@ -249,14 +253,14 @@ TEST_F(DateTest, UnixSecondsAndFileTimesConvertBothWays) {
     EXPECT_EQ(UnixTimeToFileTime(0), 116444736000000000ull);
     EXPECT_EQ(UnixTimeToFileTime(1709210096), 133536836960000000ull);
     EXPECT_EQ(UnixTimeToFileTime(-11644473600LL), 0u);
-    EXPECT_EQ(UnixTimeToFileTime(-11644473601LL), 0u);  // before 1601: the earliest
+    EXPECT_EQ(UnixTimeToFileTime(-11644473601LL), 0u); // before 1601: the earliest
     EXPECT_EQ(UnixTimeToFileTime(INT64_MAX), UINT64_MAX);
     UseZone("UTC");
     FileDate d = FileTimeToDate(UnixTimeToFileTime(1709210096));
     EXPECT_EQ(d.year, 2024);
     EXPECT_EQ(d.second, 56);
-    FileDate far = FileTimeToDate(UINT64_MAX);  // still a date, never a crash
+    FileDate far = FileTimeToDate(UINT64_MAX); // still a date, never a crash
     EXPECT_GT(far.year, 30000);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 class TempDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/quorin-system-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
