@@ -160,6 +160,44 @@ TEST(BossFrame, EveryDrawingPicksACellInsideItsTables) {
                     }
 }
 
+// Two bosses on one field each move and fire by themselves but share the
+// vine count: the second Buer's first segments already count one down.
+TEST(BossFrame, TwoBossesShareTheVineState) {
+    Arena a(1000, 75, 2);
+    a.field().AddBoss(1000, 75, 2);
+    a.StepTo(421);
+    ASSERT_EQ(a.field().bullets.size(), 10u);
+    EXPECT_EQ(a.field().bullets[0].kind, 215);
+    EXPECT_EQ(a.field().bullets[5].kind, 214);
+    EXPECT_EQ(a.field().vineSegment, 2);
+    EXPECT_EQ(a.field().bosses[1].frame, 421u);
+}
+
+// A segment whose kind has left the image ranges draws nothing, yet it
+// touches the heroine like any other.
+TEST(BossFrame, SegmentsBeyondTheImageRangesAreInvisibleButSolid) {
+    Arena a(1000, 75, 2);
+    a.StepTo(453);  // the 17th growth step: kinds 199, 299, 399, 499, 599
+    Bullet visible = a.field().bullets[0];  // kind 215, the first step's
+    EXPECT_EQ(Record([&] { visible.Draw(); }, "DrawImageAt").size(), 1u);
+    Battle battle;
+    battle.transition = 0;
+    battle.field.player.r = 17;
+    for (size_t i = a.field().bullets.size() - 5; i < a.field().bullets.size(); ++i) {
+        Bullet b = a.field().bullets[i];
+        b.speedInt = 0;
+        battle.field.bullets.assign(1, b);
+        EXPECT_TRUE(Record([&] { battle.field.bullets[0].Draw(); }, "DrawImageAt").empty()) << b.kind;
+        EXPECT_TRUE(Record([&] { battle.field.bullets[0].Draw(); }, "DrawImageRotated").empty()) << b.kind;
+        battle.field.player.x = b.x;
+        battle.field.player.y = b.y + 20;
+        battle.field.player.hitTimer = 0;
+        battle.CheckBulletContact();
+        EXPECT_EQ(battle.field.player.hitTimer, 80) << b.kind;
+        EXPECT_EQ(battle.field.bullets[0].hp, 99) << b.kind;
+    }
+}
+
 namespace {
 
 // A Parasite Lime on a battle field, at its post, with the heroine's shot
