@@ -95,7 +95,7 @@ bool Image::savePng(const std::string& path) const {
     png_init_io(png, f);
     png_set_IHDR(png, info, w_, h_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 6);
     png_write_info(png, info);
     std::vector<uint8_t> row(size_t(w_) * 4);
     for (int y = 0; y < h_; ++y) {
@@ -363,7 +363,8 @@ uint32_t hash32(uint32_t x) {
 }
 
 float hashf(int x, int y, int seed) {
-    uint32_t h = hash32(uint32_t(x) * 73856093u ^ hash32(uint32_t(y) * 19349663u ^ uint32_t(seed) * 83492791u));
+    // One mixing round is enough for lattice values and keeps noise cheap.
+    uint32_t h = hash32(uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(seed) * 83492791u);
     return (h & 0xffffff) / float(0x1000000);
 }
 

@@ -15,7 +15,8 @@ struct Palette {
 // cell: a turbulent fireball that swells and cools into smoke, a shock ring
 // and flying sparks. The same seed gives the same debris in every frame, so
 // the cells read as one event.
-void blast(Image& img, float cx, float cy, float maxR, float t, uint32_t seed, const Palette& p, float tall = 1.0f) {
+void blast(Image& img, float cx, float cy, float maxR, float t, uint32_t seed, const Palette& p, float tall = 1.0f,
+           float flash = 0.35f) {
     Rng rng(seed);
     float grow = 1 - (1 - t) * (1 - t);
     float fadeAll = 1 - smooth(0.55f, 1.0f, t);
@@ -55,8 +56,13 @@ void blast(Image& img, float cx, float cy, float maxR, float t, uint32_t seed, c
         float r = (1.8f + maxR * 0.025f) * (1 - t);
         if (r > 0.3f) disc(img, sx, sy, r, withAlpha(p.core, 0.9f * fadeAll));
     }
-    // White flash at the very start.
-    if (t < 0.15f) disc(img, cx, cy, maxR * 0.35f, rgb(255, 255, 240, 0.8f * (1 - t / 0.15f)));
+    // White flash at the very start, big enough to hide the body that
+    // vanishes in the same frame.
+    if (t < 0.15f) {
+        float k = 1 - t / 0.15f;
+        ellipse(img, cx, cy, maxR * flash * 1.12f, maxR * flash * tall * 1.12f, rgb(255, 230, 170, 0.5f * k));
+        ellipse(img, cx, cy, maxR * flash, maxR * flash * tall, rgb(255, 255, 240, 0.92f * k));
+    }
 }
 
 const Palette kFire = {rgb(255, 250, 210), rgb(255, 170, 60), rgb(220, 60, 50), rgb(90, 60, 80)};
@@ -76,7 +82,7 @@ Image makeEffectSmall(uint32_t seed) {
 Image makeEffectMiddle(uint32_t seed) {
     return cells(8, 1, 300, 300, [seed](int k) {
         Image img(300, 300);
-        blast(img, 150, 150, 140, k / 8.0f, seed, kFire, 1.25f);
+        blast(img, 150, 150, 140, k / 8.0f, seed, kFire, 1.3f, 0.58f);
         // A second, later burst for weight.
         if (k >= 2) blast(img, 150, 140, 90, (k - 2) / 6.0f, seed + 7, kFire);
         return img;
@@ -86,7 +92,7 @@ Image makeEffectMiddle(uint32_t seed) {
 Image makeEffectBig(uint32_t seed) {
     return cells(8, 2, 400, 400, [seed](int k) {
         Image img(400, 400);
-        blast(img, 200, 200, 190, k / 16.0f, seed, kToxic);
+        blast(img, 200, 200, 190, k / 16.0f, seed, kToxic, 1.0f, 0.82f);
         // Bursts ripple outward over the body as it comes apart.
         for (int j = 0; j < 3; ++j) {
             int start = 2 + j * 3;

@@ -26,7 +26,7 @@ struct Plan {
 
 const Plan kPlans[4] = {
     {"Stage_One.txt", 11, 4700, 150, 230, 2, 4, {0, 5, 3, 0, 4, 1, 0}, 1800},
-    {"Stage_Two.txt", 22, 6300, 140, 210, 2, 5, {0, 4, 4, 2, 1, 1, 2}, 1800},
+    {"Stage_Two.txt", 22, 6300, 140, 210, 2, 5, {0, 4, 3, 3, 1, 1, 3}, 1800},
     {"Stage_Three.txt", 33, 7500, 120, 190, 3, 5, {0, 2, 4, 3, 1, 4, 2}, 1800},
     {"Stage_Extra.txt", 44, 8600, 100, 170, 3, 6, {0, 3, 4, 3, 2, 3, 3}, 1800},
 };
@@ -56,6 +56,7 @@ int capFor(int kind) {
         case 2: return 3;
         case 3: case 6: return 2;
         case 4: return 3;
+        case 5: return 4;  // each brings a shot a second straight down
         default: return 6;
     }
 }
@@ -73,7 +74,7 @@ StageScript stageScript(int stage) {
     while (nextAt <= p.end) {
         bool finale = nextAt > p.end - 1200;
         int kind = pickKind(rng, p.weights, finale);
-        if ((kind == 3 || kind == 6) && nextAt - lastSlowWave < 900) kind = (stage == 0) ? 4 : 2;
+        if ((kind == 3 || kind == 6) && nextAt - lastSlowWave < 600) kind = (stage == 0) ? 4 : (rng.uni() < 0.5f ? 1 : 5);
         if ((kind == 3 || kind == 6 || kind == 4) && finale) kind = 1;
         if (kind == 3 || kind == 6) lastSlowWave = nextAt;
         int n = std::min(capFor(kind), rng.irange(p.sizeMin, p.sizeMax));

@@ -134,6 +134,27 @@ Person lime(float facing) {
     return p;
 }
 
+Person theBoy() {
+    Person p;
+    p.hair = rgb(70, 50, 40);
+    p.hairHi = rgb(140, 110, 90);
+    p.eye = rgb(80, 60, 40);
+    p.cloth = rgb(120, 170, 200);
+    p.clothHi = rgb(170, 210, 230);
+    p.style = Hair::Short;
+    return p;
+}
+
+Person theMother() {
+    Person p;
+    p.hair = rgb(50, 30, 35);
+    p.hairHi = rgb(120, 80, 90);
+    p.eye = rgb(90, 60, 40);
+    p.cloth = rgb(150, 110, 170);
+    p.clothHi = rgb(200, 170, 220);
+    return p;
+}
+
 void fairyWings(Image& img, float cx, float cy, float s, float alpha) {
     for (int side = -1; side <= 1; side += 2)
         for (int pair = 0; pair < 2; ++pair) {
@@ -239,13 +260,7 @@ Image makeCgOne(uint32_t seed) {
     fill(img, {300, 250, 800, 600}, [](float x, float y) { return sdBox(x, y, 560, 400, 250, 140, 20); }, rgb(110, 80, 70));
     ellipse(img, 520, 250, 90, 40, rgb(240, 235, 230));
     // The boy: eyes shut, cheeks red.
-    Person boy;
-    boy.hair = rgb(70, 50, 40);
-    boy.hairHi = rgb(140, 110, 90);
-    boy.eye = rgb(80, 60, 40);
-    boy.cloth = rgb(120, 170, 200);
-    boy.clothHi = rgb(170, 210, 230);
-    boy.style = Hair::Short;
+    Person boy = theBoy();
     boy.eyesClosed = true;
     boy.smile = false;
     boy.blush = true;
@@ -258,12 +273,7 @@ Image makeCgOne(uint32_t seed) {
         return mix(rgb(200, 90, 90), rgb(230, 130, 120), check * 0.4f);
     });
     // The mother, seen from the side at the bedside.
-    Person mom;
-    mom.hair = rgb(50, 30, 35);
-    mom.hairHi = rgb(120, 80, 90);
-    mom.eye = rgb(90, 60, 40);
-    mom.cloth = rgb(150, 110, 170);
-    mom.clothHi = rgb(200, 170, 220);
+    Person mom = theMother();
     mom.facing = 0.8f;
     mom.smile = false;
     drawPerson(img, 250, 300, 48, mom);
@@ -275,6 +285,12 @@ Image makeCgTwo(uint32_t seed) {
     Image img = gradientSky(800, 600, rgb(10, 14, 40), rgb(40, 20, 60), 221);
     lightPool(img, 400, 220, 330, rgb(255, 180, 220, 0.45f));
     lightPool(img, 400, 220, 120, rgb(255, 250, 230, 0.6f));
+    // The boy asleep on his pillow, lit from above.
+    ellipse(img, 210, 425, 120, 40, rgb(225, 220, 235));
+    Person boy = theBoy();
+    boy.eyesClosed = true;
+    boy.blush = true;
+    drawPerson(img, 210, 392, 32, boy);
     Rng rng(seed);
     sparkles(img, rng, 70, {60, 20, 740, 440}, rgb(255, 230, 180));
     Image fig(800, 600);
@@ -284,7 +300,7 @@ Image makeCgTwo(uint32_t seed) {
     // A trail of light spiralling down toward the boy, who sleeps below.
     for (int i = 0; i < 60; ++i) {
         float t = i / 60.0f;
-        float x = 400 + 160 * std::sin(t * 7) * (1 - t), y = 300 + t * 150;
+        float x = lerp(400, 230, t) + 110 * std::sin(t * 7) * (1 - t), y = 300 + t * 60;
         disc(img, x, y, 5 * (1 - t) + 1, rgb(255, 230, 250, 0.5f));
     }
     return img;
@@ -342,22 +358,11 @@ Image makeCgFour(uint32_t seed) {
     Rng rng(seed);
     sparkles(img, rng, 8, {650, 230, 730, 300}, rgb(255, 200, 230));
     fill(img, {0, 300, 800, 600}, [](float x, float y) { return sdBox(x, y, 350, 460, 360, 130, 20); }, rgb(170, 120, 100));
-    Person mom;
-    mom.hair = rgb(50, 30, 35);
-    mom.hairHi = rgb(120, 80, 90);
-    mom.eye = rgb(90, 60, 40);
-    mom.cloth = rgb(150, 110, 170);
-    mom.clothHi = rgb(200, 170, 220);
+    Person mom = theMother();
     mom.facing = 0.5f;
     mom.eyesClosed = true;
     drawPerson(img, 220, 200, 52, mom);
-    Person boy;
-    boy.hair = rgb(70, 50, 40);
-    boy.hairHi = rgb(140, 110, 90);
-    boy.eye = rgb(80, 60, 40);
-    boy.cloth = rgb(120, 170, 200);
-    boy.clothHi = rgb(170, 210, 230);
-    boy.style = Hair::Short;
+    Person boy = theBoy();
     boy.facing = 0.4f;
     drawPerson(img, 340, 230, 46, boy);
     // Her arm round him.
