@@ -18,7 +18,9 @@ std::unique_ptr<Battle> Crowded() {
     b->field.player.x = 300;
     b->field.player.y = 560;
     b->field.player.r = 17;
-    for (int i = 0; i < 60; ++i) b->field.AddZako(80 + (i % 10) * 45, 40 + (i / 10) * 45, 15, 20, i % 6 + 1);
+    for (int i = 0; i < 60; ++i) {
+        b->field.AddZako(80 + (i % 10) * 45, 40 + (i / 10) * 45, 15, 20, i % 6 + 1);
+    }
     for (int i = 0; i < 600; ++i) {
         const int x = 60 + (i * 37) % 480;
         const int y = 20 + (i * 53) % 520;

@@ -13,11 +13,6 @@ void PlayIfIdle(int sound) {
     if (IsSoundPlaying(sound) == 0) PlaySoundHandle(sound, PLAY_BACKGROUND, 1);
 }
 
-template <typename Queue>
-void DropDead(Queue& queue) {
-    queue.erase(std::remove_if(queue.begin(), queue.end(), [](const auto& e) { return e.dead != 0; }),
-                queue.end());
-}
 
 }  // namespace
 
@@ -144,7 +139,7 @@ void Battle::CollectItems() {
         if (!play::Touches(item, p)) continue;
         PlayIfIdle(sound::heal);
         AddScore(100);
-        health = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(health) + item.hp, 130));
+        health = std::min(play::AddSat(health, item.hp), 130);
         item.dead = 1;
     }
 }
@@ -181,12 +176,13 @@ void Battle::CullOffField() {
 }
 
 void Battle::RemoveDead() {
-    DropDead(field.zakos);
-    DropDead(field.bullets);
-    DropDead(field.items);
-    DropDead(field.bosses);
-    effects.erase(std::remove_if(effects.begin(), effects.end(), [](const Effect& e) { return e.done != 0; }),
-                  effects.end());
+    // Each is one stable compaction followed by erasing the tail.
+    const auto dead = [](const object& e) { return e.dead != 0; };
+    std::erase_if(field.zakos, dead);
+    std::erase_if(field.bullets, dead);
+    std::erase_if(field.items, dead);
+    std::erase_if(field.bosses, dead);
+    std::erase_if(effects, [](const Effect& e) { return e.done != 0; });
 }
 
 // Health drains by one on every 12th update while the battle is active. The
@@ -202,9 +198,9 @@ void Battle::Draw() {
     for (size_t i = 0; i < effects.size(); ++i) {
         Effect& e = effects[i];
         switch (e.kind) {
-            case 1: e.DrawSmall(play::AddSat(e.x, -50), play::AddSat(e.y, -50)); break;
-            case 2: e.DrawMiddle(play::AddSat(e.x, -150), play::AddSat(e.y, -150)); break;
-            case 3: e.DrawBig(play::AddSat(e.x, -200), play::AddSat(e.y, -200)); break;
+            case 1: e.DrawSmall(play::Offset(e.x, 50), play::Offset(e.y, 50)); break;
+            case 2: e.DrawMiddle(play::Offset(e.x, 150), play::Offset(e.y, 150)); break;
+            case 3: e.DrawBig(play::Offset(e.x, 200), play::Offset(e.y, 200)); break;
             default: break;
         }
         play::IncSat(e.frame);

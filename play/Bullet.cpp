@@ -13,10 +13,8 @@ void Step(object& b, double a, double v) {
     b.x = play::AddSat(b.x, play::TruncToInt(std::sin(a) * v));
 }
 
-int32_t Sub(int32_t a, int64_t b) { return play::ClampToInt(static_cast<int64_t>(a) - b); }
-
 void Plain(const Bullet& b, int image, int64_t offsetX, int64_t offsetY) {
-    DrawImageAt(Sub(b.x, offsetX), Sub(b.y, offsetY), image, 1);
+    DrawImageAt(play::Offset(b.x, offsetX), play::Offset(b.y, offsetY), image, 1);
 }
 
 // The image point (pivotX, pivotY) lands on the centre, turned by degrees.

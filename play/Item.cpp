@@ -17,6 +17,5 @@ void Item::Update() {
 
 void Item::Draw() {
     const int cell = static_cast<int>((frame % 40) / 10);
-    DrawImageAt(play::ClampToInt(static_cast<int64_t>(x) - r), play::ClampToInt(static_cast<int64_t>(y) - r),
-                img_item[cell], 1);
+    DrawImageAt(play::Offset(x, r), play::Offset(y, r), img_item[cell], 1);
 }

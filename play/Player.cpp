@@ -31,27 +31,24 @@ void Player::Draw() {
     const bool right = Held(keys, KEY_RIGHT);
     const int facing = (left && !right) ? 0 : (right && !left) ? 2 : 1;
     const bool blinkOn = frame % 20 < 10;
-    const int64_t cx = x;
-    const int64_t cy = y;
+    // Image whose top-left corner lies `half` left of and above her centre.
+    auto at = [this](int half, int image) {
+        DrawImageAt(play::Offset(x, half), play::Offset(y, half), image, 1);
+    };
 
-    if (hitTimer >= 40) {
-        if (blinkOn) DrawImageAt(play::ClampToInt(cx - 37), play::ClampToInt(cy - 37), img_player[1], 1);
-    } else if (hitTimer > 0) {
-        if (blinkOn) DrawImageAt(play::ClampToInt(cx - 37), play::ClampToInt(cy - 37), img_player[facing], 1);
-    } else {
-        DrawImageAt(play::ClampToInt(cx - 37), play::ClampToInt(cy - 37), img_player[facing], 1);
-    }
+    // While she is hit the body blinks, and faces ahead during the stun.
+    if (hitTimer == 0 || blinkOn) at(37, img_player[hitTimer >= 40 ? 1 : facing]);
 
     if (hitTimer == 0) {
         const uint32_t phase = frame % 50;
         const int cell = phase < 10 ? 3 : phase < 25 ? 4 : phase < 35 ? 5 : 6;
-        DrawImageAt(play::ClampToInt(cx - 38), play::ClampToInt(cy - 38), img_player[cell], 1);
+        at(38, img_player[cell]);
         hitEffectFrame = 0;
     } else {
         // Counted in drawn frames; it holds its last cell while the game is
         // paused, and stops counting at the top instead of wrapping.
         const int cell = hitEffectFrame >= 70 ? 7 : hitEffectFrame > 0 ? hitEffectFrame / 10 : 0;
-        DrawImageAt(play::ClampToInt(cx - 50), play::ClampToInt(cy - 50), img_effect_playerhitted[cell], 1);
+        at(50, img_effect_playerhitted[cell]);
         play::IncSat(hitEffectFrame);
     }
 }

@@ -65,7 +65,7 @@ void Zako::Update() {
         default:
             // The step that reaches a bound is kept; the turn shows on the next.
             x = play::AddSat(x, vx);
-            if (x <= minX || static_cast<int64_t>(x) + 2 * static_cast<int64_t>(r) >= maxX) vx = -vx;
+            if (x <= minX || int64_t{x} + 2 * int64_t{r} >= maxX) vx = -vx;
             y = play::AddSat(y, 1);
             break;
     }
@@ -74,14 +74,14 @@ void Zako::Update() {
 
 void Zako::Draw() {
     const uint32_t f = frame;
-    const int32_t left = play::ClampToInt(static_cast<int64_t>(x) - r);
-    const int32_t top = play::ClampToInt(static_cast<int64_t>(y) - r);
+    const int32_t left = play::Offset(x, r);
+    const int32_t top = play::Offset(y, r);
     switch (kind) {
         case 2: DrawImageAt(left, top, img_cholesterol[(f % 80) / 10], 1); break;
-        case 3: DrawImageAt(left, play::AddSat(y, -70), img_poisonous[(f % 40) / 10], 1); break;
+        case 3: DrawImageAt(left, play::Offset(y, 70), img_poisonous[(f % 40) / 10], 1); break;
         case 4: DrawImageAt(left, top, img_sugikahun[(f % 40) / 10], 1); break;
         case 5: DrawImageAt(left, top, img_virus[(f % 40) / 10], 1); break;
-        case 6: DrawImageAt(left, play::AddSat(y, -66), img_worm[(f % 60) / 10], 1); break;
+        case 6: DrawImageAt(left, play::Offset(y, 66), img_worm[(f % 60) / 10], 1); break;
         default: DrawImageAt(left, top, img_ameba[(f % 50) / 10], 1); break;
     }
 }

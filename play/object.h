@@ -46,6 +46,9 @@ inline int32_t ClampToInt(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
+// v - d, held at the 32-bit range: drawing corners of far-off entities.
+inline int32_t Offset(int32_t v, int64_t d) { return ClampToInt(static_cast<int64_t>(v) - d); }
+
 // a + b, held at the 32-bit range instead of wrapping.
 inline int32_t AddSat(int32_t a, int64_t b) { return ClampToInt(static_cast<int64_t>(a) + b); }
 
