@@ -42,9 +42,8 @@ bool LookOf(int32_t scene, StageLook& look) {
 
 int32_t ClampX(int32_t x) { return std::clamp(x, -kFarX, kFarX); }
 
-}  // namespace
-
-const char* StageScriptPath(int32_t scene) {
+// The script of a scene, or nullptr for the scenes that have none.
+const char* ScriptPath(int32_t scene) {
     switch (scene) {
         case 1: return "Setfile\\Stage_One.txt";
         case 2: return "Setfile\\Stage_Two.txt";
@@ -53,6 +52,8 @@ const char* StageScriptPath(int32_t scene) {
         default: return nullptr;
     }
 }
+
+}  // namespace
 
 Stage::Stage() = default;
 Stage::~Stage() = default;
@@ -193,7 +194,7 @@ void Stage::Load() {
     heroine.y = 500;
     heroine.r = 17;
 
-    const char* path = StageScriptPath(sceneId);
+    const char* path = ScriptPath(sceneId);
     stageFile = path != nullptr ? OpenTextStream(path) : nullptr;
     if (stageFile == nullptr) {
         PrintToScreenLog("error!");

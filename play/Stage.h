@@ -51,6 +51,3 @@ private:
     // Item value, release or approach, battle frame, stage clock.
     void FrameBody();
 };
-
-// The script of a scene, or nullptr for scenes that have none.
-const char* StageScriptPath(int32_t scene);
