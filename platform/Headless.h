@@ -24,6 +24,12 @@ void SetKeyScript(const std::vector<std::vector<uint8_t>>& heldPerFrame, bool cl
 // Holds exactly these keys until changed (no script).
 void HoldKeys(std::initializer_list<uint8_t> keys);
 
+// With rasterising off every drawing call is still made, checked and
+// recorded, but no pixel is drawn and no frame is captured, so that long
+// scripted runs go at the speed of the game's own logic. On by default.
+void SetRasterising(bool on);
+bool Rasterising();
+
 // Passes presented so far (FlipScreen calls since InitKit).
 uint64_t FramesPresented();
 

@@ -8,6 +8,7 @@
 namespace {
 
 bool enabled = false;
+bool rasterising = true;
 
 struct KeyScript {
     bool scripted = false;
@@ -74,6 +75,7 @@ void HeadlessReset() {
 }
 
 void HeadlessCapture(SDL_Surface* surface) {
+    if (!rasterising) return;
     auto& frame = Frame();
     frame.resize(static_cast<size_t>(kCanvasW) * kCanvasH);
     if (!surface) return;
@@ -107,6 +109,9 @@ void HoldKeys(std::initializer_list<uint8_t> keys) {
     s.frames.clear();
     s.held.assign(keys.begin(), keys.end());
 }
+
+void SetRasterising(bool on) { rasterising = on; }
+bool Rasterising() { return rasterising; }
 
 uint64_t FramesPresented() { return kit::St().frames; }
 

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/kit/KitInternal.h"
 
@@ -233,6 +234,7 @@ int DrawImageAt(int x, int y, int image, int transparent) {
     const Image* img = St().up ? Images().Find(image) : nullptr;
     if (!img) return -1;
     if (OffCanvas(x, y, img->src.w, img->src.h)) return 0;
+    if (St().headless && !headless::Rasterising()) return 0;
     SDL_Texture* tex = Textures()[static_cast<size_t>(img->texture)];
     SDL_SetTextureBlendMode(tex, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
@@ -256,6 +258,7 @@ int DrawImageRotated(int x, int y, double pivotX, double pivotY, double scale, d
     const double ry = std::fmax(std::fabs(py), std::fabs(h - py));
     const double r = std::sqrt(rx * rx + ry * ry) + 1;
     if (x + r < 0 || y + r < 0 || x - r > kCanvasW || y - r > kCanvasH) return 0;
+    if (St().headless && !headless::Rasterising()) return 0;
     SDL_Texture* tex = Textures()[static_cast<size_t>(img->texture)];
     SDL_SetTextureBlendMode(tex, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     // Turned sprites look best sampled linearly. The software renderer of

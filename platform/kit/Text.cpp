@@ -8,6 +8,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/kit/KitInternal.h"
 
@@ -179,6 +180,7 @@ const CachedText* TextTexture(TTF_Font* ttf, const char* text, uint32_t colour) 
 
 void DrawCached(const CachedText* t, int x, int y) {
     if (!t || !t->texture) return;
+    if (St().headless && !headless::Rasterising()) return;
     if (static_cast<int64_t>(x) >= kCanvasW || static_cast<int64_t>(y) >= kCanvasH ||
         static_cast<int64_t>(x) + t->w <= 0 || static_cast<int64_t>(y) + t->h <= 0)
         return;
@@ -190,6 +192,7 @@ int DrawText(int x, int y, const char* text, uint32_t colour, int font) {
     Font* f = St().up ? Fonts().Find(font) : nullptr;
     if (!f || !f->ttf || !text) return -1;
     if (!*text) return 0;
+    if (St().headless && !headless::Rasterising()) return 0;
     DrawCached(TextTexture(f->ttf, text, colour), x, y);
     return 0;
 }

@@ -61,8 +61,12 @@ RunLog PlayRun(bool extra, int passLimit) {
         }
         headless::SetKeyScript({keys}, false);
     };
+    // Some ten minutes of play each: the pictures are not what these runs
+    // check, so they are not rasterised.
+    headless::SetRasterising(false);
     KeyScript first = {{extra ? KEY_DOWN : KEY_Z}};
     const RunResult run = RunGame(first, bot, QUORIN_RUN_DIR, false);
+    headless::SetRasterising(true);
     EXPECT_EQ(run.status, 0);
     return log;
 }
