@@ -41,4 +41,27 @@ TEST(KitRecorder, RecordsEveryCallWithOrWithoutTheKitAndWithAnyHandle) {
     EXPECT_EQ(calls[1].op, "FlipScreen");
 }
 
+TEST(KitRecorder, WithRasterisingOffCallsAreStillCheckedAndRecordedButNothingIsDrawn) {
+    kittest::ScratchDir dir;
+    ASSERT_TRUE(kittest::WritePng(dir.path() + "/w.png", 4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
+    kittest::HeadlessKit kit;
+    int image = LoadImageFile("w.png");
+    int font = CreateFontHandle(nullptr, 20, 3);
+    headless::SetRasterising(false);
+    headless::StartRecording();
+    ClearDrawTarget();
+    EXPECT_EQ(DrawImageAt(10, 10, image, 1), 0);
+    EXPECT_EQ(DrawImageAt(10, 10, -1, 1), -1);  // still refused
+    EXPECT_EQ(DrawTextWithFont(10, 40, "text", 0xFFFFFFFFu, font), 0);
+    FlipScreen();
+    EXPECT_EQ(headless::StopRecording().size(), 5u);
+    EXPECT_EQ(headless::FramesPresented(), 1u);
+    EXPECT_TRUE(kittest::LitBox(0, 0, 800, 600).empty());
+    headless::SetRasterising(true);
+    ClearDrawTarget();
+    DrawImageAt(10, 10, image, 1);
+    FlipScreen();
+    EXPECT_EQ(headless::PixelAt(10, 10), 0xFFFFFFFFu);
+}
+
 }  // namespace
