@@ -291,6 +291,9 @@ Image makeCgTwo(uint32_t seed) {
     boy.eyesClosed = true;
     boy.blush = true;
     drawPerson(img, 210, 392, 32, boy);
+    // Tucked in up to the chin.
+    fill(img, {80, 418, 340, 480}, [](float x, float y) { return sdBox(x, y, 210, 450, 125, 30, 14) + 3 * std::sin(x / 25); },
+         [](float, float y, float) { return mix(rgb(210, 110, 120), rgb(150, 70, 90), smooth(420, 480, y)); });
     Rng rng(seed);
     sparkles(img, rng, 70, {60, 20, 740, 440}, rgb(255, 230, 180));
     Image fig(800, 600);
@@ -388,12 +391,22 @@ Image makeScgQuorin(uint32_t seed) {
     // Dress below the shoulders to the bottom of the picture.
     Image d(160, 350);
     fill(d, {0, 180, 160, 350}, [](float x, float y) {
-        return sdPolygon(x, y, {{50, 190}, {112, 190}, {150, 345}, {12, 345}});
+        return sdPolygon(x, y, {{56, 196}, {108, 196}, {146, 345}, {16, 345}});
     }, [](float x, float y, float) {
-        return mix(rgb(255, 255, 255), rgb(170, 190, 235), smooth(60, 150, x + (y - 190) * 0.1f));
+        // Pleats catch the light in soft stripes.
+        float pleat = 0.5f + 0.5f * std::sin((x - 82) / (6 + (y - 196) * 0.05f));
+        Color c = mix(rgb(255, 235, 245), rgb(215, 190, 235), smooth(60, 150, x + (y - 190) * 0.1f));
+        return mix(c, rgb(240, 200, 225), pleat * 0.25f);
     });
     outline(d, ink(), 1.4f);
     img.draw(d, 0, 0);
+    // A ribbon at the collar.
+    Image bow(160, 350);
+    polygon(bow, {{82, 196}, {62, 186}, {64, 206}}, rgb(110, 220, 255));
+    polygon(bow, {{82, 196}, {102, 186}, {100, 206}}, rgb(110, 220, 255));
+    disc(bow, 82, 196, 5, rgb(70, 180, 230));
+    outline(bow, ink(), 1.2f);
+    img.draw(bow, 0, 0);
     Rng rng(seed);
     sparkles(img, rng, 6, {10, 20, 150, 300}, rgb(255, 240, 200));
     return img;
