@@ -247,6 +247,7 @@ void TextFrameDone() {
 
 void DrawLogLine(int x, int y, const std::string& text) {
     if (text.empty() || !ttfUp) return;
+    if (St().headless && !headless::Rasterising()) return;
     const int size = St().settings.defaultFontSize;
     if (!logFont || logFontSize != size) {
         logFont = OpenFont(size, false);
