@@ -105,7 +105,10 @@ void Stage::Next() {
 void Stage::Spawn() {
     if (stageFrame == 1) Music::Select(music, sceneId == 10 ? 4 : sceneId, -1, false);
 
-    for (std::size_t i = 0; i < spawnTime.size(); ++i) {
+    // Once the stage clock has stopped at the top of its range it no longer
+    // passes any frame, so nothing is released there again and again.
+    const bool clockRuns = stageFrame < std::numeric_limits<int32_t>::max();
+    for (std::size_t i = 0; clockRuns && i < spawnTime.size(); ++i) {
         if (spawnTime[i] == stageFrame) battle.field.AddZako(spawnX[i], 0, 15, 20, spawnKind[i]);
     }
 

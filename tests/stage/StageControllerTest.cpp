@@ -1,5 +1,6 @@
 // The stage controller frame by frame: releases, the boss approach with its
 // warning and arrival, and what a stage draws behind the battle.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,18 @@ TEST_F(StageControllerTest, ApproachWaitsForTheLastEnemyToGo) {
     stage->battle.field.zakos.clear();
     stage->Update();
     EXPECT_EQ(stage->bossCountdown, 1);
+}
+
+TEST_F(StageControllerTest, StageClockStopsAtTheTopOfItsRangeAndReleasesNothingThere) {
+    // A release frame of the 32-bit maximum is one the clock never passes.
+    PutScript("Stage_Two.txt", "2147483647, 300, 1\n");
+    Enter(1);
+    stage->stageFrame = INT32_MAX - 1;
+    for (int i = 0; i < 3; ++i) stage->Update();
+    EXPECT_EQ(stage->stageFrame, INT32_MAX);
+    EXPECT_EQ(stage->scroll, INT32_MAX % 1200);
+    EXPECT_TRUE(stage->battle.field.zakos.empty());
+    EXPECT_EQ(stage->bossCountdown, 0) << "the last line is still to come";
 }
 
 struct ArrivalCase {
