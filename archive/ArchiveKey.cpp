@@ -26,6 +26,24 @@ void ApplyKey(void* buffer, int64_t length, uint64_t position, const ArchiveKey&
     }
     if (left >= 12) {
         const uint32_t w0 = KeyWord(key, 0), w1 = KeyWord(key, 4), w2 = KeyWord(key, 8);
+        // Four groups at a time, as three 16-byte vectors holding the same
+        // three words over and over.
+        typedef uint32_t Vec __attribute__((vector_size(16)));
+        const Vec k0 = {w0, w1, w2, w0}, k1 = {w1, w2, w0, w1}, k2 = {w2, w0, w1, w2};
+        while (left >= 48) {
+            Vec v0, v1, v2;
+            std::memcpy(&v0, p, 16);
+            std::memcpy(&v1, p + 16, 16);
+            std::memcpy(&v2, p + 32, 16);
+            v0 ^= k0;
+            v1 ^= k1;
+            v2 ^= k2;
+            std::memcpy(p, &v0, 16);
+            std::memcpy(p + 16, &v1, 16);
+            std::memcpy(p + 32, &v2, 16);
+            p += 48;
+            left -= 48;
+        }
         while (left >= 12) {
             uint32_t v[3];
             std::memcpy(v, p, 12);
