@@ -22,40 +22,35 @@ void Turned(const Bullet& b, int image, double pivotX, double pivotY, double deg
     DrawImageRotated(b.x, b.y, pivotX, pivotY, 1.0, play::DrawRadians(degrees), image, 1, 0);
 }
 
-// The vine families: a block of cells per hundred, each family drawn only
-// inside its exact range. Kinds between the ranges draw nothing and never
-// reach a cell table.
-bool DrawVine(const Bullet& b) {
-    const int32_t k = b.kind;
-    const double r = b.r;
-    if (k >= 200 && k <= 615) {
-        const int32_t family = k / 100;
-        const int32_t cell = k % 100;
-        if (cell > 15) return false;
-        const int image = img_bullet_ivy[cell];
-        switch (family) {
-            case 2: Plain(b, image, b.r, b.r); return true;
-            case 3: Turned(b, image, r, r, 30.0); return true;
-            case 4: Turned(b, image, r, r, -30.0); return true;
-            case 5: Turned(b, image, r, r, 75.0); return true;
-            case 6: Turned(b, image, r, r, -75.0); return true;
+// The vine families: each one a block of cells drawn only inside its exact
+// range. Kinds between the ranges draw nothing and never reach a cell table.
+struct VineFamily {
+    int32_t base;
+    int32_t cells;
+    const int* table;
+    bool turned;
+    double degrees;
+};
+
+const VineFamily kVines[] = {
+    {200, 16, img_bullet_ivy, false, 0.0},     {300, 16, img_bullet_ivy, true, 30.0},
+    {400, 16, img_bullet_ivy, true, -30.0},    {500, 16, img_bullet_ivy, true, 75.0},
+    {600, 16, img_bullet_ivy, true, -75.0},    {1000, 12, img_bullet_ivy_ex, false, 0.0},
+    {1100, 12, img_bullet_ivy_ex, true, 30.0}, {1200, 12, img_bullet_ivy_ex, true, -30.0},
+    {1300, 12, img_bullet_ivy_ex, true, 60.0}, {1400, 12, img_bullet_ivy_ex, true, -60.0},
+};
+
+void DrawVine(const Bullet& b) {
+    for (const VineFamily& v : kVines) {
+        if (b.kind < v.base || b.kind >= v.base + v.cells) continue;
+        const int image = v.table[b.kind - v.base];
+        if (v.turned) {
+            Turned(b, image, b.r, b.r, v.degrees);
+        } else {
+            Plain(b, image, b.r, b.r);
         }
-        return false;
+        return;
     }
-    if (k >= 1000 && k <= 1411) {
-        const int32_t family = k / 100;
-        const int32_t cell = k % 100;
-        if (cell > 11) return false;
-        const int image = img_bullet_ivy_ex[cell];
-        switch (family) {
-            case 10: Plain(b, image, b.r, b.r); return true;
-            case 11: Turned(b, image, r, r, 30.0); return true;
-            case 12: Turned(b, image, r, r, -30.0); return true;
-            case 13: Turned(b, image, r, r, 60.0); return true;
-            case 14: Turned(b, image, r, r, -60.0); return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace

@@ -1,46 +1,39 @@
 #include "play/Field.h"
 
+namespace {
+
+// Appends a default entity at the back of its queue with the base fields set.
+template <typename T>
+T& Append(std::deque<T>& queue, int32_t x, int32_t y, int32_t hp, int32_t r) {
+    T& e = queue.emplace_back();
+    e.x = x;
+    e.y = y;
+    e.hp = hp;
+    e.r = r;
+    return e;
+}
+
+}  // namespace
+
 void Field::AddZako(int32_t x, int32_t y, int32_t hp, int32_t r, int32_t kind) {
-    Zako z;
-    z.x = x;
-    z.y = y;
-    z.hp = hp;
-    z.r = r;
-    z.kind = kind;
-    zakos.push_back(z);
+    Append(zakos, x, y, hp, r).kind = kind;
 }
 
 void Field::AddBullet(int32_t x, int32_t y, int32_t hp, int32_t r, int32_t kind, int32_t moveType,
                       double angle, uint8_t fromPlayer) {
-    Bullet b;
-    b.x = x;
-    b.y = y;
-    b.hp = hp;
-    b.r = r;
+    Bullet& b = Append(bullets, x, y, hp, r);
     b.kind = kind;
     b.moveType = moveType;
     b.angle = angle;
     b.fromPlayer = fromPlayer;
-    bullets.push_back(b);
 }
 
-void Field::AddItem(int32_t x, int32_t y, int32_t value) {
-    Item item;
-    item.x = x;
-    item.y = y;
-    item.hp = value;
-    item.r = 10;
-    items.push_back(item);
-}
+// Items always have radius 10; their hit points are the health they restore.
+void Field::AddItem(int32_t x, int32_t y, int32_t value) { Append(items, x, y, value, 10); }
 
+// A boss enters centred on the top edge of the field.
 void Field::AddBoss(int32_t hp, int32_t r, int32_t type) {
-    Boss boss;
-    boss.x = 300;
-    boss.y = 0;
-    boss.hp = hp;
-    boss.r = r;
-    boss.type = type;
-    bosses.push_back(boss);
+    Append(bosses, 300, 0, hp, r).type = type;
 }
 
 void Field::Update() {
