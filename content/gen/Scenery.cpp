@@ -50,11 +50,11 @@ Color stageTwo(float x, float y) {
     float fx = gx - std::floor(gx) - 0.5f, fy = gy - row - 0.5f;
     float j = hashf(int(std::floor(gx)), ((int(row) % 60) + 60) % 60, 21);
     float r = std::hypot(fx + 0.08f, fy + 0.12f) * (1.1f + 0.3f * j);
-    float tip = 1 - smooth(0.25f, 0.5f, r);
+    float tip = 1 - smooth(0.15f, 0.55f, r);
     float fold = 0.5f + 0.5f * std::sin((y + 20 * std::sin(x / 70)) * 2 * kPi / 200);
     float n = fbm(x / 40, y / 40, 22, 3, 0, 30);
     Color base = mix(rgb(70, 32, 26), rgb(125, 66, 44), fold * 0.6f + n * 0.3f);
-    Color c = mix(scale(base, 0.8f), mix(base, rgb(220, 150, 105), 0.18f), tip);
+    Color c = mix(scale(base, 0.88f), mix(base, rgb(220, 150, 105), 0.14f), tip);
     return scale(c, tube(x));
 }
 
@@ -65,7 +65,7 @@ Color stageThree(float x, float y) {
     Color c = mix(rgb(60, 5, 15), rgb(120, 20, 30), n * 0.7f + streak * 0.3f);
     float wall = smooth(230, 290, std::fabs(x - 300));
     float vein = fbm(x / 20, y / 20, 33, 3, 0, 60);
-    Color w = mix(rgb(90, 25, 45), rgb(150, 60, 80), smooth(0.45f, 0.6f, vein));
+    Color w = mix(rgb(85, 24, 44), rgb(130, 52, 72), smooth(0.35f, 0.7f, vein));
     return scale(mix(c, w, wall), 0.6f + 0.4f * tube(x));
 }
 
@@ -198,18 +198,20 @@ Image makeStageTwoBoss(uint32_t) {
 }
 
 Image makeStageThreeBoss(uint32_t seed) {
-    // A junction where the vessel splits in two.
+    // A fork where the vessel splits in two: a ridge of wall tissue divides
+    // the stream above the arena.
     Image img = backdrop([](float x, float y) {
         float n = fbm(x / 50, y / 30, 71, 4);
-        Color plasma = mix(rgb(60, 5, 15), rgb(125, 20, 32), n);
-        float left = std::fabs(x - (300 - 0.45f * std::max(0.0f, 330 - y)));
-        float right = std::fabs(x - (300 + 0.45f * std::max(0.0f, 330 - y)));
-        float inVessel = std::min(left, right) < 150 || y > 300 ? 1.0f : 0.0f;
-        Color wall = mix(rgb(90, 25, 45), rgb(150, 60, 80), fbm(x / 20, y / 20, 72, 3));
-        return mix(wall, plasma, inVessel * 0.85f + 0.15f);
+        Color plasma = mix(rgb(60, 5, 15), rgb(120, 20, 30), n);
+        float ridge = sdPolygon(x, y, {{300, 170}, {215, -20}, {385, -20}}) - 18;
+        float sides = 265 - std::fabs(x - 300);
+        float wallness = 1 - smooth(-10, 10, std::min(ridge, sides));
+        float vein = fbm(x / 20, y / 20, 72, 3);
+        Color wall = mix(rgb(80, 22, 40), rgb(120, 48, 66), smooth(0.35f, 0.7f, vein));
+        return mix(plasma, wall, wallness);
     });
     Rng rng(seed);
-    for (int i = 0; i < 24; ++i) bloodCell(img, rng.range(60, 540), rng.range(0, 600), rng.range(9, 15), rng.range(0, kPi));
+    for (int i = 0; i < 20; ++i) bloodCell(img, rng.range(80, 520), rng.range(200, 600), rng.range(10, 16), rng.range(0, kPi));
     return img;
 }
 

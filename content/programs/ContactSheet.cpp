@@ -268,8 +268,40 @@ int main(int argc, char** argv) {
             label(screen, "Stage 1", 650, 40);
             label(screen, "SCORE", 660, 190);
             label(screen, "Boss : ", 610, 314);
-            block.put(shrink(screen, 1).crop(0, 0, 800, 600), (st % 3) * 800, (st / 3) * 620 + 20);
+            block.put(screen, (st % 3) * 800, (st / 3) * 620 + 20);
         }
+        // The boss fights, on their backdrops.
+        struct Put {
+            const char* file;
+            int cw, ch, cell, x, y;
+        };
+        const std::vector<std::vector<Put>> fights = {
+            {{"img_stage_one_boss.png", 0, 0, 0, 0, 0}, {"img_bullet_arrow.png", 0, 0, 0, 288, 240},
+             {"img_bullet_arrow.png", 0, 0, 0, 248, 200}, {"img_boss_leraje.png", 96, 192, 8, 252, 54}},
+            {{"img_stage_two_boss.png", 0, 0, 0, 0, 0}, {"img_boss_buer.png", 150, 150, 6, 225, 125},
+             {"img_bullet_meat.png", 100, 100, 0, 100, 330}},
+            {{"img_stage_three_boss.png", 0, 0, 0, 0, 0}, {"img_bullet_shadow.png", 500, 500, 3, 47, 50},
+             {"img_boss_lime.png", 150, 120, 39, 222, 240}, {"img_bullet_magic.png", 0, 0, 0, 120, 420}},
+            {{"img_stage_extra_boss.png", 0, 0, 0, 0, 0}, {"img_bullet_arrow_ex.png", 0, 0, 0, 200, 300},
+             {"img_boss_parasitelime_stay.png", 300, 300, 5, 150, 0}, {"img_bullet_meat.png", 100, 100, 1, 250, 330}},
+        };
+        Image fightsBlock(W, 1260);
+        for (size_t fi = 0; fi < fights.size(); ++fi) {
+            Image screen(800, 600, rgb(0, 0, 0));
+            for (const Put& p : fights[fi]) {
+                Image i;
+                if (!Image::loadPng(dir + "/" + p.file, i)) continue;
+                if (p.cw) {
+                    int cols = i.w() / p.cw;
+                    i = i.crop((p.cell % cols) * p.cw, (p.cell / cols) * p.ch, p.cw, p.ch);
+                }
+                screen.draw(i, p.x, p.y);
+            }
+            Image outline;
+            if (Image::loadPng(dir + "/img_stage_outline.png", outline)) screen.draw(outline, 0, 0);
+            fightsBlock.put(screen, int(fi % 3) * 800, int(fi / 3) * 620 + 20);
+        }
+        blocks.push_back({fightsBlock, "fights"});
         blocks.push_back({block, "screens"});
     }
     int total = 0;
