@@ -86,7 +86,7 @@ TEST_F(StageScriptTest, ScriptsGiveTheirLinesAndBadOnesEndTheReading) {
     }
 }
 
-TEST_F(StageScriptTest, LoadPlacesTheHeroineAndRefillsHealth) {
+TEST_F(StageScriptTest, NextStagePlacesTheHeroineAndStartsAfresh) {
     PutScript("Stage_Two.txt", kTwoLines);
     stage = std::make_unique<Stage>();
     stage->battle.field.player.x = 17;
