@@ -7,7 +7,7 @@
 
 #include "play/object.h"
 
-class Boss : public object {
+class Boss final : public object {
 public:
     void Draw() override;
     void Update() override;

@@ -5,7 +5,7 @@
 
 #include "play/object.h"
 
-class Bullet : public object {
+class Bullet final : public object {
 public:
     void Draw() override;
     void Update() override;

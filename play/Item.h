@@ -5,7 +5,7 @@
 
 #include "play/object.h"
 
-class Item : public object {
+class Item final : public object {
 public:
     void Draw() override;
     void Update() override;

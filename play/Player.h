@@ -6,7 +6,7 @@
 
 #include "play/object.h"
 
-class Player : public object {
+class Player final : public object {
 public:
     void Draw() override;
     void Update() override;

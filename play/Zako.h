@@ -7,7 +7,7 @@
 
 #include "play/object.h"
 
-class Zako : public object {
+class Zako final : public object {
 public:
     void Draw() override;
     void Update() override;
