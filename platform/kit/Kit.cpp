@@ -9,6 +9,7 @@
 
 #include "archive/ArchiveFiles.h"
 #include "platform/Headless.h"
+#include "platform/kit/Activity.h"
 #include "platform/kit/KitInternal.h"
 #include "platform/kit/Pacer.h"
 #include "platform/system/CodePage.h"
@@ -227,28 +228,6 @@ void PaceWindow() {
     SleepUntilNs(Pacer().NextWake(NowNs()));
 }
 
-void HandleEvent(const SDL_Event& e, bool& minimised, bool& unfocused) {
-    State& s = St();
-    if (e.type == SDL_QUIT) {
-        s.closed = true;
-    } else if (e.type == SDL_WINDOWEVENT) {
-        switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: s.closed = true; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                s.hadFocus = true;
-                unfocused = false;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                if (s.hadFocus) unfocused = true;
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; break;
-            default: break;
-        }
-    }
-}
-
 }  // namespace
 
 void LogLine(const std::string& line) {
@@ -407,15 +386,16 @@ int PumpMessages() {
         if (HeadlessClosed()) s.closed = true;
         return s.closed ? -1 : 0;
     }
-    bool minimised = false, unfocused = false;
+    WindowActivity& activity = s.activity;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e, minimised, unfocused);
+    while (SDL_PollEvent(&e)) activity.OnEvent(e);
     bool waited = false;
     // While the window is inactive the whole game stands still.
-    while (!s.closed && (minimised || unfocused)) {
+    while (activity.Inactive()) {
         waited = true;
-        if (SDL_WaitEvent(&e)) HandleEvent(e, minimised, unfocused);
+        if (SDL_WaitEvent(&e)) activity.OnEvent(e);
     }
+    if (activity.Closed()) s.closed = true;
     if (waited) Pacer().Reset();
     return s.closed ? -1 : 0;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/Activity.h"
+
 namespace kit {
 
 // Handles carry their kind in the top byte so that a handle of the wrong
@@ -81,8 +83,7 @@ struct State {
     SDL_Texture* canvas = nullptr;     // windowed/full screen: the 800 x 600 target
     SDL_Surface* surface = nullptr;    // headless: the software back buffer
     bool closed = false;
-    bool hadFocus = false;
-    bool inactive = false;
+    WindowActivity activity;
     bool vsync = false;
     uint64_t frames = 0;               // FlipScreen calls since InitKit
     std::u16string savedWorkDir;

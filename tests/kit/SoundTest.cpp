@@ -201,18 +201,58 @@ TEST(KitSound, LoopsJumpBackWithoutAGapInStreamedAndInMemorySounds) {
     }
 }
 
-TEST(KitSound, VolumeIsClampedAndStaysSetForLaterPlays) {
+TEST(KitSound, VolumeScalesTheMixLinearlyAndOverlappingPlaysAdd) {
+    kit::Mixer mixer;
+    const int sound = mixer.AddPcm(std::vector<float>(2000, 0.5f), 44100, 3, {}, "flat.wav");
+    std::vector<float> out(100 * 2);
+    struct Case {
+        int volume, plays;
+        float want;
+    } cases[] = {{255, 1, 0.5f}, {102, 1, 0.2f}, {0, 1, 0.0f}, {999, 1, 0.5f}, {-5, 1, 0.0f}, {255, 2, 1.0f},
+                 {255, 3, 1.0f}};  // three plays clip at full scale
+    for (const Case& c : cases) {
+        mixer.SetVolume(sound, c.volume);
+        for (int i = 0; i < c.plays; ++i) mixer.Play(sound, false, true);
+        mixer.Mix(out.data(), 100);
+        EXPECT_NEAR(out[0], c.want, 1e-6) << c.volume << " x" << c.plays;
+        EXPECT_NEAR(out[199], c.want, 1e-6) << c.volume << " x" << c.plays;
+        mixer.Stop(sound);
+    }
+}
+
+TEST(KitSound, OtherSampleRatesLastTheirRealLengthOnTheFrameClock) {
     ScratchDir dir;
-    WriteWav(dir.path() + "/s.wav", 44100, 1, 100, [](int, int) { return int16_t(10000); });
+    WriteWav(dir.path() + "/half.wav", 22050, 1, 22050);      // one second
+    WriteOgg(dir.path() + "/half.ogg", 22050, 1, 11025);      // half a second
+    WriteWav(dir.path() + "/fast.wav", 48000, 2, 48000 / 2);  // half a second
     HeadlessKit kit;
-    int sound = LoadSoundFile("s.wav", 3);
-    ASSERT_NE(sound, -1);
-    EXPECT_EQ(SetSoundVolume(999, sound), 0);
-    EXPECT_EQ(SetSoundVolume(-5, sound), 0);
+    const std::pair<const char*, int> cases[] = {{"half.wav", 60}, {"half.ogg", 30}, {"fast.wav", 30}};
+    for (const auto& [name, passes] : cases) {
+        int sound = LoadSoundFile(name, 3);
+        ASSERT_NE(sound, -1) << name;
+        PlaySoundHandle(sound, PLAY_BACKGROUND, 1);
+        EXPECT_NEAR(FlipsUntilSilent(sound, 200), passes, 1) << name;
+    }
+}
+
+TEST(KitSound, AnOggCutShortStillLoadsAndPlaysAsFarAsItGoes) {
+    ScratchDir dir;
+    // Long enough for many audio pages behind the header pages.
+    WriteOgg(dir.path() + "/full.ogg", 44100, 1, 44100 * 8);
+    auto bytes = ReadFile(dir.path() + "/full.ogg");
+    bytes.resize(bytes.size() * 3 / 4);
+    WriteFile(dir.path() + "/cut.ogg", bytes);
+    HeadlessKit kit;
+    int sound = LoadSoundFile("cut.ogg", 3);
+    ASSERT_NE(sound, -1) << dir.Log();
     PlaySoundHandle(sound, PLAY_BACKGROUND, 1);
+    const int passes = FlipsUntilSilent(sound, 600);
+    EXPECT_GT(passes, 60);
+    EXPECT_LT(passes, 8 * 60);
+    // Looped, it keeps going over its cut end.
+    PlaySoundHandle(sound, PLAY_LOOP, 1);
+    for (int i = 0; i < 2 * passes; ++i) FlipScreen();
     EXPECT_EQ(IsSoundPlaying(sound), 1);
-    FlipScreen();
-    EXPECT_EQ(IsSoundPlaying(sound), 0);
 }
 
 TEST(KitSound, PlayBuffersLetASoundOverlapItself) {
