@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "archive/PlainLayer.h"
 #include "platform/system/CodePage.h"
@@ -102,6 +103,18 @@ bool WorkDir(char16_t* buffer) {
     // folder, so it is refused.
     if (WideLength(wide) >= kPathUnits) return false;
     return CopyWideBounded(buffer, wide, kPathUnits * 2);
+}
+
+// The archive file's path as the host names it. Candidates are upper-cased,
+// so on a case-sensitive file system every open of them searches the
+// folders for a case-insensitive match; each member stream opens the
+// archive again, so the archive is attached under the name found once. The
+// slot keeps the candidate, by which it is found again.
+std::u16string HostPathFor(const char16_t* candidate) {
+    if (&ArchivePlain::Ops() != &PlainFileOperations()) return candidate;
+    const std::string host = ResolveHostPath(Utf16ToUtf8(candidate));
+    if (host.empty()) return candidate;
+    return Utf8ToUtf16(host);
 }
 
 void GiveBackUse(int32_t index) {
@@ -262,7 +275,7 @@ int AcquireArchive(const char16_t* path, int32_t hint) {
         }
     Archive record;
     record.Reset();
-    if (record.AttachFile(path, nullptr) != 0) return -1;
+    if (record.AttachFile(HostPathFor(path).c_str(), nullptr) != 0) return -1;
     auto* slot = static_cast<ArchiveSlot*>(AllocateTagged(sizeof(ArchiveSlot), __FILE__, __LINE__));
     if (!slot) {
         record.Release();

@@ -143,7 +143,8 @@ bool BuildLayout(const std::vector<Entry>& entries, const Options& options, Layo
         stored[i].size = bytes.size();
         if (version >= 2 && (options.compress || options.forceCompress) && bytes.size() <= 0xFFFFFFFFu) {
             std::vector<uint8_t> block = CompressLz(bytes.data(), bytes.size());
-            if (block.size() < bytes.size() || options.forceCompress) {
+            const uint64_t limit = bytes.size() - bytes.size() * static_cast<uint64_t>(options.minSavingPercent) / 100;
+            if (block.size() < limit || options.forceCompress) {
                 stored[i].compressed = true;
                 stored[i].packed = block.size();
                 data.insert(data.end(), block.begin(), block.end());

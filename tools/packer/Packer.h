@@ -32,6 +32,10 @@ struct Options {
     int32_t codePage = 932;   // versions 0 to 3 are always 932
     bool compress = true;     // versions 2 and up
     bool forceCompress = false;  // compress even when it does not pay (tests)
+    // Compress a member only when its LZ form is at least this many percent
+    // smaller; 0 takes any saving. Decoding costs a pass over the member at
+    // every open, which a saving of a few bytes does not repay.
+    int minSavingPercent = 0;
     KeyChoice key = KeyChoice::Derived;
     std::string keyString;    // for the derived key; empty: none
     bool rawNames = false;

@@ -1,6 +1,6 @@
 // quorin_pack: packs a folder into an archive the game's reader opens.
 //   quorin_pack [--version N] [--codepage CP] [--store] [--alternative-key]
-//               [--key STRING] [--update] FOLDER ARCHIVE
+//               [--key STRING] [--min-saving PERCENT] [--update] FOLDER ARCHIVE
 // --update leaves an archive alone when it is newer than everything in the
 // folder (the folder itself included, so a removed file still repacks).
 #include <cstdio>
@@ -14,7 +14,7 @@
 static int Usage() {
     std::fprintf(stderr,
                  "usage: quorin_pack [--version 0-6] [--codepage CP] [--store] "
-                 "[--alternative-key] [--key STRING] [--update] FOLDER ARCHIVE\n");
+                 "[--alternative-key] [--key STRING] [--min-saving PERCENT] [--update] FOLDER ARCHIVE\n");
     return 2;
 }
 
@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
             options.compress = false;
         } else if (arg == "--alternative-key") {
             options.key = Packer::KeyChoice::Alternative;
+        } else if (arg == "--min-saving" && hasValue) {
+            options.minSavingPercent = std::atoi(argv[++i]);
         } else if (arg == "--update") {
             update = true;
         } else if (arg == "--key" && hasValue) {
