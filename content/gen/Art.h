@@ -15,6 +15,8 @@ Image cells(int cols, int rows, int cw, int ch, const std::function<Image(int k)
 
 // A common ink for outlines, so every sprite shares one look.
 Color ink();
+// Rims a layer with that ink and lays it over the picture.
+void drawInked(Image& img, Image& layer, float width);
 
 struct Picture {
     const char* file;   // file name inside graphics/

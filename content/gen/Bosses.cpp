@@ -80,8 +80,7 @@ static Image lerajeCell(int k) {
         line(body, cx + s * 26, 120, cx + s * 30, 164, 3.5f, rgb(150, 30, 55));
     }
     line(body, cx, 96 + bob, cx, handY, 3, rgb(150, 30, 55));
-    outline(body, ink(), 1.5f);
-    img.draw(body, 0, 0);
+    drawInked(img, body, 1.5f);
 
     // The bow: a wide arc bulging toward the target; drawing it pulls the
     // tips up and the string up to the hand.
@@ -103,8 +102,7 @@ static Image lerajeCell(int k) {
             polygon(bow, {{ax, ay + 6}, {ax - 5, ay - 4}, {ax + 5, ay - 4}}, rgb(255, 90, 60, 0.4f + 0.15f * p));
         }
     }
-    outline(bow, ink(), 1.3f);
-    img.draw(bow, 0, 0);
+    drawInked(img, bow, 1.3f);
     if (release) {
         for (int a = -1; a <= 1; ++a) {
             disc(img, cx + a * 40, 176, 8, rgb(255, 200, 120, 0.5f));
@@ -137,8 +135,7 @@ static void buerBody(Image& img, float turn, float open, float rage, float spike
             polygon(legs, {{tx, ty}, {sx, sy}, {(mx + tx) / 2, (my + ty) / 2}}, rgb(255, 230, 200));
         }
     }
-    outline(legs, ink(), 1.6f);
-    img.draw(legs, 0, 0);
+    drawInked(img, legs, 1.6f);
     Image core(150, 150);
     shadedBall(core, c, c, 38, 38, shell);
     // Segment seams on the shell.
@@ -167,8 +164,7 @@ static void buerBody(Image& img, float turn, float open, float rage, float spike
         disc(core, c, c + 1, 3, rgb(10, 5, 5));
         disc(core, c - 3, c - 2, 1.6f, rgb(255, 255, 255));
     }
-    outline(core, ink(), 1.6f);
-    img.draw(core, 0, 0);
+    drawInked(img, core, 1.6f);
 }
 
 Image makeBuer(uint32_t) {
@@ -247,8 +243,7 @@ static void limeBody(Image& img, float cx, float cy, float rx, float ry, const L
         disc(body, ex - 1.5f, ey - 2, 1.8f, rgb(255, 255, 255));
     }
     if (p.mouth) ellipse(body, cx + p.dx * 0.6f, cy - ry * 0.25f + p.dy * 0.5f, 6, 4, rgb(60, 10, 40));
-    outline(body, ink(), 1.6f);
-    img.draw(body, 0, 0);
+    drawInked(img, body, 1.6f);
 }
 
 Image makeLime(uint32_t) {
@@ -377,8 +372,7 @@ void parasiteMass(Image& img, float cx, float cy, float r, float phase, float op
             }
         }
     }
-    outline(m, ink(), 2.0f);
-    img.draw(m, 0, 0);
+    drawInked(img, m, 2.0f);
 }
 
 // The last form: a small, sharp figure with a bright core at (57, 60).

@@ -10,6 +10,11 @@ Image cells(int cols, int rows, int cw, int ch, const std::function<Image(int k)
 
 Color ink() { return rgb(22, 12, 30); }
 
+void drawInked(Image& img, Image& layer, float width) {
+    outline(layer, ink(), width);
+    img.draw(layer, 0, 0);
+}
+
 const std::vector<Picture>& pictures() {
     // Groups split the work so the build can paint them side by side.
     static const std::vector<Picture> list = {

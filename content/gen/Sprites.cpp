@@ -130,8 +130,7 @@ static void drawFairy(Image& img, float lean) {
             return std::min(sdCircle(u, v, cx - 4, 17, 2.8f), sdCircle(u, v, cx + 4, 17, 2.8f));
         });
     }, rgb(110, 220, 255));
-    outline(body, ink(), 1.4f);
-    img.draw(body, 0, 0);
+    drawInked(img, body, 1.4f);
     // The core on her back marks the point that can be hit.
     float kx, ky;
     T.fwd(cx, cy, kx, ky);
@@ -198,8 +197,7 @@ Image makeAmeba(uint32_t) {
             float a = i * 1.3f + ph;
             disc(body, cx + 10 * std::cos(a), cy + 9 * std::sin(a * 1.0f), 1.4f, rgb(210, 255, 240));
         }
-        outline(body, ink(), 1.5f);
-        img.draw(body, 0, 0);
+        drawInked(img, body, 1.5f);
         return img;
     });
 }
@@ -228,8 +226,7 @@ Image makeCholesterol(uint32_t) {
         fill(body, {0, 0, 40, 40}, [=](float x, float y) {
             return std::fabs(sdCircle(x, y, cx + 3, cy + 3, 7)) - 0.7f + (y < cy ? 2.0f : 0.0f);
         }, rgb(200, 140, 30, 0.7f));
-        outline(body, ink(), 1.5f);
-        img.draw(body, 0, 0);
+        drawInked(img, body, 1.5f);
         // A thin greasy drip trailing to the lower right.
         for (int i = 1; i <= 3; ++i) disc(img, cx + 12 + i * 7.0f, cy + 14 + i * 8.0f, 3.0f - i * 0.6f, rgb(255, 220, 120, 0.3f));
         return img;
@@ -263,8 +260,7 @@ Image makePoisonous(uint32_t) {
         });
         disc(body, cx - 5, cy - 8, 2.5f, rgb(255, 230, 255, 0.8f));
         ellipse(body, cx, 46, 6, 2, rgb(40, 10, 50));
-        outline(body, ink(), 1.5f);
-        img.draw(body, 0, 0);
+        drawInked(img, body, 1.5f);
         return img;
     });
 }
@@ -292,8 +288,7 @@ Image makeSugikahun(uint32_t) {
         fill(body, {cx - 4, cy + 2, cx + 4, cy + 8}, [=](float x, float y) {
             return std::fabs(sdCircle(x, y, cx, cy + 2, 3.5f)) - 0.7f + (y < cy + 3.5f ? 3.0f : 0.0f);
         }, rgb(80, 40, 20));
-        outline(body, ink(), 1.4f);
-        img.draw(body, 0, 0);
+        drawInked(img, body, 1.4f);
         // Loose pollen dust.
         for (int i = 0; i < 4; ++i) {
             float a = i * 1.7f + k * kPi / 2;
@@ -321,8 +316,7 @@ Image makeVirus(uint32_t) {
             float a = -turn + i * kPi / 3;
             disc(body, cx + 7 * std::cos(a), cy + 7 * std::sin(a), 2.2f, rgb(255, 140, 170, 0.6f));
         }
-        outline(body, ink(), 1.5f);
-        img.draw(body, 0, 0);
+        drawInked(img, body, 1.5f);
         return img;
     });
 }
@@ -347,8 +341,7 @@ Image makeWorm(uint32_t) {
             disc(body, hx + s * 6, hy + 1, 3.0f, rgb(255, 245, 200));
             disc(body, hx + s * 6, hy + 2, 1.6f, rgb(20, 10, 20));
         }
-        outline(body, ink(), 1.5f);
-        img.draw(body, 0, 0);
+        drawInked(img, body, 1.5f);
         return img;
     });
 }
@@ -393,8 +386,7 @@ Image makeBulletPoisonous(uint32_t) {
             Color c = mix(rgb(170, 60, 220), rgb(230, 160, 255), smooth(-1, -8, d));
             return mix(c, rgb(200, 255, 150), 1 - smooth(1, 4, std::hypot(x - cx, y - cy)));
         });
-        outline(cloud, ink(), 1.5f);
-        img.draw(cloud, 0, 0);
+        drawInked(img, cloud, 1.5f);
         return img;
     });
 }
@@ -460,8 +452,7 @@ Image makeBulletIvy(uint32_t) {
             polygon(v, {{15.0f - side * 3, y - 8}, {15.0f - side * 11, y - 4}, {15.0f - side * 3, y - 3}}, rgb(220, 255, 180));
         }
     }
-    outline(v, ink(), 1.3f);
-    img.draw(v, 0, 0);
+    drawInked(img, v, 1.3f);
     return img;
 }
 
@@ -500,8 +491,7 @@ Image makeBulletMagic(uint32_t) {
     }
     polygon(b, star, rgb(255, 255, 255, 0.75f));
     ring(b, 25, 25, 18, 1.3f, rgb(255, 220, 255, 0.6f));
-    outline(b, ink(), 1.2f);
-    img.draw(b, 0, 0);
+    drawInked(img, b, 1.2f);
     return img;
 }
 
@@ -527,8 +517,7 @@ Image makeBulletMeat(uint32_t) {
                  2.0f, rgb(90, 10, 60, 0.6f));
         }
         disc(b, 36, 34, 6, rgb(255, 220, 220, 0.6f));
-        outline(b, ink(), 2.0f);
-        img.draw(b, 0, 0);
+        drawInked(img, b, 2.0f);
         return img;
     });
 }
@@ -552,8 +541,7 @@ Image makeItem(uint32_t) {
             return mix(c, rgb(255, 245, 250), 1 - smooth(0.5f, 3.0f, std::hypot(x - cx + 4, y - cy + 4)));
         });
         outline(h, rgb(255, 255, 255), 1.6f);
-        outline(h, ink(), 1.0f);
-        img.draw(h, 0, 0);
+        drawInked(img, h, 1.0f);
         // One twinkle drifting round the open side of the heart.
         float a = k * kPi / 3 - kPi / 4;
         float sx = cx + 13 * std::cos(a), sy = cy + 13 * std::sin(a);

@@ -110,49 +110,37 @@ void drawPerson(Image& img, float cx, float cy, float r, const Person& p) {
     img.draw(layer, 0, 0);
 }
 
-Person quorin(float facing) {
+Person dressed(Color hair, Color hairHi, Color eye, Color cloth, Color clothHi, float facing = 0) {
     Person p;
-    p.hair = rgb(240, 130, 165);
-    p.hairHi = rgb(255, 215, 230);
-    p.eye = rgb(60, 170, 230);
-    p.cloth = rgb(190, 205, 245);
-    p.clothHi = rgb(255, 255, 255);
+    p.hair = hair;
+    p.hairHi = hairHi;
+    p.eye = eye;
+    p.cloth = cloth;
+    p.clothHi = clothHi;
     p.facing = facing;
     return p;
 }
 
+Person quorin(float facing) {
+    return dressed(rgb(240, 130, 165), rgb(255, 215, 230), rgb(60, 170, 230), rgb(190, 205, 245), rgb(255, 255, 255),
+                   facing);
+}
+
 Person lime(float facing) {
-    Person p;
-    p.hair = rgb(120, 200, 50);
-    p.hairHi = rgb(220, 255, 150);
-    p.eye = rgb(220, 60, 160);
-    p.cloth = rgb(60, 30, 90);
-    p.clothHi = rgb(130, 80, 170);
+    Person p = dressed(rgb(120, 200, 50), rgb(220, 255, 150), rgb(220, 60, 160), rgb(60, 30, 90), rgb(130, 80, 170), facing);
     p.skin = rgb(235, 250, 215);
-    p.facing = facing;
     p.smile = false;
     return p;
 }
 
 Person theBoy() {
-    Person p;
-    p.hair = rgb(70, 50, 40);
-    p.hairHi = rgb(140, 110, 90);
-    p.eye = rgb(80, 60, 40);
-    p.cloth = rgb(120, 170, 200);
-    p.clothHi = rgb(170, 210, 230);
+    Person p = dressed(rgb(70, 50, 40), rgb(140, 110, 90), rgb(80, 60, 40), rgb(120, 170, 200), rgb(170, 210, 230));
     p.style = Hair::Short;
     return p;
 }
 
 Person theMother() {
-    Person p;
-    p.hair = rgb(50, 30, 35);
-    p.hairHi = rgb(120, 80, 90);
-    p.eye = rgb(90, 60, 40);
-    p.cloth = rgb(150, 110, 170);
-    p.clothHi = rgb(200, 170, 220);
-    return p;
+    return dressed(rgb(50, 30, 35), rgb(120, 80, 90), rgb(90, 60, 40), rgb(150, 110, 170), rgb(200, 170, 220));
 }
 
 void fairyWings(Image& img, float cx, float cy, float s, float alpha) {
@@ -338,8 +326,7 @@ Image makeCgThree(uint32_t seed) {
     fill(q, {120, 320, 240, 460}, [](float x, float y) { return sdBox(x, y, 180, 400, 45, 70, 30); }, rgb(230, 235, 255));
     line(q, 205, 330, 260, 230, 9, rgb(255, 226, 205));
     line(q, 260, 230, 290, 170, 4, rgb(200, 160, 80));
-    outline(q, ink(), 2);
-    img.draw(q, 0, 0);
+    drawInked(img, q, 2);
     sparkles(img, rng, 12, {260, 140, 320, 200}, rgb(255, 255, 200));
     return img;
 }
@@ -385,8 +372,7 @@ Image makeScgQuorin(uint32_t seed) {
     for (int s = -1; s <= 1; s += 2) {
         Image rb(160, 350);
         ellipse(rb, 82 + s * 30, 72, 10, 6, rgb(110, 220, 255));
-        outline(rb, ink(), 1.2f);
-        img.draw(rb, 0, 0);
+        drawInked(img, rb, 1.2f);
     }
     // Dress below the shoulders to the bottom of the picture.
     Image d(160, 350);
@@ -398,15 +384,13 @@ Image makeScgQuorin(uint32_t seed) {
         Color c = mix(rgb(255, 235, 245), rgb(215, 190, 235), smooth(60, 150, x + (y - 190) * 0.1f));
         return mix(c, rgb(240, 200, 225), pleat * 0.25f);
     });
-    outline(d, ink(), 1.4f);
-    img.draw(d, 0, 0);
+    drawInked(img, d, 1.4f);
     // A ribbon at the collar.
     Image bow(160, 350);
     polygon(bow, {{82, 196}, {62, 186}, {64, 206}}, rgb(110, 220, 255));
     polygon(bow, {{82, 196}, {102, 186}, {100, 206}}, rgb(110, 220, 255));
     disc(bow, 82, 196, 5, rgb(70, 180, 230));
-    outline(bow, ink(), 1.2f);
-    img.draw(bow, 0, 0);
+    drawInked(img, bow, 1.2f);
     Rng rng(seed);
     sparkles(img, rng, 6, {10, 20, 150, 300}, rgb(255, 240, 200));
     return img;
@@ -432,10 +416,8 @@ Image makeScgLime(uint32_t seed) {
         return mix(rgb(60, 30, 90), rgb(130, 80, 170), n * 0.8f + (y - 190) / 600);
     });
     for (int i = 0; i < 5; ++i) ellipse(d, 20 + i * 30.0f, 330 - (i % 2) * 12.0f, 8, 14, rgb(150, 220, 70, 0.85f));
-    outline(d, ink(), 1.4f);
-    img.draw(d, 0, 0);
-    outline(o, ink(), 1.2f);
-    img.draw(o, 0, 0);
+    drawInked(img, d, 1.4f);
+    drawInked(img, o, 1.2f);
     Rng rng(seed);
     for (int i = 0; i < 6; ++i) disc(img, rng.range(10, 150), rng.range(200, 330), rng.range(2, 4), rgb(200, 255, 140, 0.6f));
     return img;
