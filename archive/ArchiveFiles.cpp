@@ -117,6 +117,17 @@ std::u16string HostPathFor(const char16_t* candidate) {
     return Utf8ToUtf16(host);
 }
 
+int CountQuestionMarks(const void* s, int32_t cp) {
+    const auto* p = static_cast<const uint8_t*>(s);
+    int count = 0;
+    for (;;) {
+        const CharAt c = ArchiveText::DecodeSafe(p, cp);
+        if (c.code == 0 || c.length <= 0) return count;
+        count += c.code == '?';
+        p += c.length;
+    }
+}
+
 void GiveBackUse(int32_t index) {
     ArchiveSlot* slot = index >= 0 && index < kArchiveSlots ? archiveSlots[index] : nullptr;
     if (slot && slot->useCount > 0) --slot->useCount;
@@ -335,11 +346,17 @@ int MapPathToArchive(const char16_t* path, int32_t* outIndex, void* outName, uin
             prefix = end + 1;
         }
     }
-    if (outName &&
-        !ArchiveText::ConvertWhole(member, CP_UTF16LE, outName, archiveSlots[index]->archive.codePage, outNameSize)) {
-        // A cut name could open another member whose name is the prefix.
-        GiveBackUse(index);
-        return -1;
+    if (outName) {
+        const int32_t cp = archiveSlots[index]->archive.codePage;
+        // A cut name could open another member whose name is the prefix,
+        // and a character the archive's page cannot hold comes out as '?',
+        // which a search would take for a wildcard: either way the path is
+        // not archived.
+        if (!ArchiveText::ConvertWhole(member, CP_UTF16LE, outName, cp, outNameSize) ||
+            CountQuestionMarks(member, CP_UTF16LE) != CountQuestionMarks(outName, cp)) {
+            GiveBackUse(index);
+            return -1;
+        }
     }
     *outIndex = index;
     return 0;

@@ -347,4 +347,16 @@ TEST_F(FileLayer, OverlongPathsAreNotArchived) {
     --AF::SlotAt(index)->useCount;
 }
 
+TEST_F(FileLayer, NamesTheArchivesPageCannotHoldAreNotArchived) {
+    // Names in code page 932; the second one is what é would turn into.
+    PutArchive(u"C:\\WORK\\PACK.dxa", {File("a.txt", Text("a")), File("?t?.txt", Text("wrong member"))});
+    const std::u16string path = u"pack\\\u00E9t\u00E9.txt";                // é has no place in 932
+    FakePlain::Put(path, Text("loose"));
+    EXPECT_EQ(OpenAndRead(path.c_str()), "loose");
+    int32_t index;
+    ASSERT_EQ(AF::MapPathToArchive(u"pack\\a.txt", &index, nullptr, 0), 0);
+    EXPECT_EQ(AF::SlotAt(index)->useCount, 1);
+    --AF::SlotAt(index)->useCount;
+}
+
 }  // namespace
