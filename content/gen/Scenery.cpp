@@ -237,6 +237,8 @@ namespace {
 // The panel's own colour at a screen pixel; the health gauge repeats it so
 // that the gauge and the empty vessel under it meet without a seam.
 Color panelPixel(float x, float y) {
+    // A bright seam between field and panel.
+    if (x < 603) return x >= 601 && x < 602 ? rgb(240, 220, 255) : rgb(150, 110, 200);
     float n = fbm(x / 40, y / 40, 81, 3);
     Color c = mix(rgb(16, 14, 34), rgb(30, 24, 56), n);
     // Fine diagonal weave.
@@ -263,9 +265,6 @@ Image makeOutline(uint32_t) {
         }
     for (int y = 0; y < 600; ++y)
         for (int x = 600; x < 800; ++x) img.at(x, y) = panelPixel(x, y);
-    // A bright seam between field and panel.
-    line(img, 601, 0, 601, 600, 3, rgb(150, 110, 200));
-    line(img, 601, 0, 601, 600, 1, rgb(240, 220, 255));
     // Recessed frames round the text and gauges.
     auto frame = [&](float x0, float y0, float x1, float y1) {
         fill(img, {x0 - 2, y0 - 2, x1 + 2, y1 + 2}, [=](float x, float y) {

@@ -51,8 +51,9 @@ int pickKind(Rng& rng, const int* weights, bool finale) {
 
 // How many of a kind one wave may bring: the slow, long-lived kinds and
 // the ring-firing fat come in small numbers.
-int capFor(int kind) {
+int capFor(int kind, int stage) {
     switch (kind) {
+        case 1: return stage == 0 ? 3 : 4;  // every ameba fires three at once
         case 2: return 3;
         case 3: case 6: return 2;
         case 4: return 3;
@@ -77,7 +78,7 @@ StageScript stageScript(int stage) {
         if ((kind == 3 || kind == 6) && nextAt - lastSlowWave < 600) kind = (stage == 0) ? 4 : (rng.uni() < 0.5f ? 1 : 5);
         if ((kind == 3 || kind == 6 || kind == 4) && finale) kind = 1;
         if (kind == 3 || kind == 6) lastSlowWave = nextAt;
-        int n = std::min(capFor(kind), rng.irange(p.sizeMin, p.sizeMax));
+        int n = std::min(capFor(kind, stage), rng.irange(p.sizeMin, p.sizeMax));
         int lo = kXLo[kind], hi = kXHi[kind];
         int form = rng.irange(0, 3);
         bool leftFirst = rng.uni() < 0.5f;

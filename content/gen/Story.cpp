@@ -62,7 +62,8 @@ void drawPerson(Image& img, float cx, float cy, float r, const Person& p) {
             ellipse(layer, ex + f * w * 0.25f, ey + h * 0.1f, w * 0.78f, h * 0.82f, p.eye);
             ellipse(layer, ex + f * w * 0.25f, ey + h * 0.2f, w * 0.4f, h * 0.45f, scale(p.eye, 0.35f));
             disc(layer, ex + f * w * 0.25f - w * 0.3f, ey - h * 0.3f, w * 0.3f, rgb(255, 255, 255));
-            line(layer, ex - w * 1.1f, ey - h * 0.95f, ex + w * 1.1f, ey - h * 1.05f, r * 0.07f, rgb(50, 25, 35));
+            // Soft brows, the inner end a little higher.
+            line(layer, ex + s * w * 1.1f, ey - h * 1.45f, ex - s * w * 0.9f, ey - h * 1.6f, r * 0.045f, scale(p.hair, 0.6f));
         }
         if (p.blush) ellipse(layer, ex - s * r * 0.02f, ey + r * 0.38f, r * 0.18f, r * 0.08f, rgb(255, 120, 140, 0.5f));
     }
