@@ -48,7 +48,8 @@ TEST(LoadAssets, LoadsEveryImageThenEverySoundInListOrder) {
     }
 }
 
-// A copy of the run directory (as links) without some of its files.
+// A copy of the run directory's loose files (as links) without some of
+// them. The archives stay behind: they would still hold the missing ones.
 std::string RunDirWithout(const std::string& name, const std::set<std::string>& missing) {
     const fs::path src = QUORIN_RUN_DIR;
     const fs::path dst = fs::path(TempDir()) / name;
@@ -58,7 +59,7 @@ std::string RunDirWithout(const std::string& name, const std::set<std::string>& 
         const fs::path rel = fs::relative(e.path(), src);
         if (e.is_directory()) {
             fs::create_directories(dst / rel);
-        } else if (!missing.count(rel.generic_string())) {
+        } else if (!missing.count(rel.generic_string()) && e.path().extension() != ".dxa") {
             fs::create_symlink(fs::absolute(e.path()), dst / rel);
         }
     }
