@@ -301,6 +301,21 @@ int main(int argc, char** argv) {
             if (Image::loadPng(dir + "/img_stage_outline.png", outline)) screen.draw(outline, 0, 0);
             fightsBlock.put(screen, int(fi % 3) * 800, int(fi / 3) * 620 + 20);
         }
+        // A story scene beside the boss: portraits, box and two rows.
+        {
+            Image screen(800, 600, rgb(0, 0, 0));
+            Image outline, q, l, box;
+            if (Image::loadPng(dir + "/img_stage_outline.png", outline)) screen.draw(outline, 0, 0);
+            if (Image::loadPng(dir + "/img_SCG_quorin.png", q)) screen.draw(q, 440, 150);
+            if (Image::loadPng(dir + "/img_SCG_lime.png", l)) screen.draw(l, 10, 150);
+            if (Image::loadPng(dir + "/img_box.png", box)) screen.draw(box, 0, 450);
+            Mask m(800, 600);
+            textMask(m, "ライム", 20, 30, 482);
+            textMask(m, "「だって、ここはあったかくて居心地がいいの。", 20, 50, 512);
+            textMask(m, "ずっと外で、ひとりぼっちだったんだもの。", 20, 70, 542);
+            paintMask(screen, m, rgb(255, 255, 255));
+            fightsBlock.put(screen, 800, 640);
+        }
         blocks.push_back({fightsBlock, "fights"});
         blocks.push_back({block, "screens"});
     }
