@@ -114,6 +114,17 @@ SDL_Texture* MakeTexture(const DecodedImage& img) {
     return tex;
 }
 
+// The file and pixel buffers are kept between loads while the kit runs: a
+// large sheet then costs no fresh pages of memory each time.
+struct Buffers {
+    std::vector<uint8_t> bytes;
+    DecodedImage img;
+};
+Buffers& LoadBuffers() {
+    static Buffers buffers;
+    return buffers;
+}
+
 // Loads a file into a new texture; its index, or -1 with a Log.txt line.
 int LoadTexture(const char* path, int& width, int& height) {
     std::string name = path ? path : "";
@@ -121,10 +132,8 @@ int LoadTexture(const char* path, int& width, int& height) {
         LogLine("Image " + name + " not loaded: the kit is not started");
         return -1;
     }
-    // The file and pixel buffers are kept between loads: a large sheet then
-    // costs no fresh pages of memory each time.
-    static std::vector<uint8_t> bytes;
-    static DecodedImage img;
+    std::vector<uint8_t>& bytes = LoadBuffers().bytes;
+    DecodedImage& img = LoadBuffers().img;
     std::string why;
     if (!ReadWholeFile(name, bytes, why) || !DecodePng(bytes.data(), bytes.size(), img, why)) {
         LogLine("Image " + name + " not loaded: " + why);
@@ -187,6 +196,7 @@ void ImagesShutDown() {
         if (t) SDL_DestroyTexture(t);
     Textures().clear();
     Images().Clear();
+    LoadBuffers() = Buffers();
 }
 
 }  // namespace kit
