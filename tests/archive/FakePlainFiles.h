@@ -3,11 +3,14 @@
 // open asked for, and no limit on handles.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveFiles.h"
 #include "archive/PlainLayer.h"
 
 namespace FakePlain {
@@ -111,3 +114,25 @@ inline void Reset() {
 }
 
 }  // namespace FakePlain
+
+// The file layer started afresh over the stand-in, with C:\Work as the work
+// directory and "dxa" as the extension; everything is put back afterwards.
+class FakeFileLayerTest : public testing::Test {
+   protected:
+    void SetUp() override {
+        FakePlain::Reset();
+        ArchivePlain::Use(&FakePlain::Table());
+        ArchiveFiles::Testing::UseWorkDir(u"C:\\Work");
+        ArchiveFiles::Testing::ForgetLastArchive();
+        ArchiveFiles::UseExtension(u"dxa");
+        ArchiveFiles::ShutDown();
+        ASSERT_EQ(ArchiveFiles::StartUp(), 0);
+    }
+    void TearDown() override {
+        ArchiveFiles::ShutDown();
+        ArchiveFiles::Testing::ForgetLastArchive();
+        ArchiveFiles::Testing::UseWorkDir(nullptr);
+        ArchivePlain::Use(nullptr);
+        FakePlain::Reset();
+    }
+};

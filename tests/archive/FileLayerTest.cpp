@@ -13,24 +13,8 @@ namespace {
 using namespace ArchiveTest;
 namespace AF = ArchiveFiles;
 
-class FileLayer : public testing::Test {
+class FileLayer : public FakeFileLayerTest {
    protected:
-    void SetUp() override {
-        FakePlain::Reset();
-        ArchivePlain::Use(&FakePlain::Table());
-        AF::Testing::UseWorkDir(u"C:\\Work");
-        AF::Testing::ForgetLastArchive();
-        AF::UseExtension(u"dxa");
-        AF::ShutDown();
-        ASSERT_EQ(AF::StartUp(), 0);
-    }
-    void TearDown() override {
-        AF::ShutDown();
-        AF::Testing::ForgetLastArchive();
-        AF::Testing::UseWorkDir(nullptr);
-        ArchivePlain::Use(nullptr);
-        FakePlain::Reset();
-    }
     static void PutArchive(const std::u16string& path, const std::vector<Packer::Entry>& entries,
                            int version = 6) {
         FakePlain::Put(path, Packer::BuildArchive(entries, Version(version)));

@@ -9,25 +9,6 @@
 namespace {
 using namespace ArchiveTest;
 
-// An archive held in memory for the length of a test.
-struct Opened {
-    Bytes image;
-    Archive a{};
-    Opened(const std::vector<Packer::Entry>& entries, Packer::Options o = Version(6)) {
-        image = Packer::BuildArchive(entries, o);
-        EXPECT_EQ(a.AttachImage(image.data(), static_cast<int32_t>(image.size()), 0, 0, nullptr, nullptr), 0);
-    }
-    ~Opened() { a.Release(); }
-    // The member's contents, or "(none)" when the lookup finds nothing.
-    std::string Lookup(const std::string& path) {
-        const uint8_t* e = a.narrowLayout ? a.LookUpEntry32(path.c_str()) : a.LookUpEntry64(path.c_str());
-        if (!e) return "(none)";
-        const ArchiveEntryInfo info = a.ReadEntry(e);
-        const uint8_t* p = a.image + a.DataStart() + info.dataOffset;
-        return std::string(p, p + info.dataSize);
-    }
-};
-
 TEST(MakeLookupName, WordCountParityAndUpperCase) {
     Opened o({File("x", {})});
     const struct {

@@ -10,9 +10,8 @@ using namespace ArchiveTest;
 namespace AF = ArchiveFiles;
 
 TEST(MatchPattern, NoBacktrackingAndEitherEndMatches) {
-    Bytes image = Packer::BuildArchive({File("x", {})}, Version(6));
-    Archive a{};
-    ASSERT_EQ(a.AttachImage(image.data(), static_cast<int32_t>(image.size()), 0, 0, nullptr, nullptr), 0);
+    Opened tiny({File("x", {})});
+    Archive& a = tiny.a;
     const struct {
         const char* name;
         const char* pattern;
@@ -28,13 +27,11 @@ TEST(MatchPattern, NoBacktrackingAndEitherEndMatches) {
     for (const auto& c : cases) {
         EXPECT_EQ(a.MatchPattern(c.name, c.pattern) == 0, c.match) << c.name << " ~ " << c.pattern;
     }
-    a.Release();
 }
 
 TEST(SplitPath, SplitsAtTheLastSeparatorOrColonAndNeverCuts) {
-    Bytes image = Packer::BuildArchive({File("x", {})}, Version(6));
-    Archive a{};
-    ASSERT_EQ(a.AttachImage(image.data(), static_cast<int32_t>(image.size()), 0, 0, nullptr, nullptr), 0);
+    Opened tiny({File("x", {})});
+    Archive& a = tiny.a;
     const struct {
         const char* path;
         const char* last;
@@ -52,19 +49,12 @@ TEST(SplitPath, SplitsAtTheLastSeparatorOrColonAndNeverCuts) {
     char small[4];
     EXPECT_EQ(a.SplitPath("SUB\\*.PNG", small, sizeof small, nullptr, 0), -1);
     EXPECT_EQ(a.SplitPath("LONGDIR\\*", nullptr, 0, small, sizeof small), -1);
-    a.Release();
 }
 
-class Search : public testing::Test {
+class Search : public FakeFileLayerTest {
    protected:
     void SetUp() override {
-        FakePlain::Reset();
-        ArchivePlain::Use(&FakePlain::Table());
-        AF::Testing::UseWorkDir(u"C:\\Work");
-        AF::Testing::ForgetLastArchive();
-        AF::UseExtension(u"dxa");
-        AF::ShutDown();
-        AF::StartUp();
+        FakeFileLayerTest::SetUp();
         Packer::Entry a = File("A.PNG", Text("png!"));
         a.creationTime = 132000000000000000ull;
         a.lastWriteTime = 132000000000000000ull + 10000000ull * 3600;
@@ -73,13 +63,6 @@ class Search : public testing::Test {
                                              File("SUB/x.pngold", Text("old")), File("SUB/a.b.png", Text("ab")),
                                              File("SUB/deeper/z.png", Text("z"))},
                                             Version(6)));
-    }
-    void TearDown() override {
-        AF::ShutDown();
-        AF::Testing::ForgetLastArchive();
-        AF::Testing::UseWorkDir(nullptr);
-        ArchivePlain::Use(nullptr);
-        FakePlain::Reset();
     }
     // Every name a search reports, with "/" after folders; "(fail)" when
     // BeginSearch fails.
