@@ -139,37 +139,23 @@ void UpdateGame(Game& game) {
 }
 
 void DrawGame(Game& game) {
-    Story& story = game.story;
-    switch (ActiveStoryScript(game)) {
-        case 0:
-            DrawStartStory(story);
-            break;
-        case 1:
-            DrawImageAt(0, 0, img_stage_outline, 1);
-            DrawHud(game);
-            DrawBossBeforeStory(story);
-            break;
-        case 2:
-            DrawImageAt(0, 0, img_stage_outline, 1);
-            DrawHud(game);
-            DrawBossAfterStory(story);
-            break;
-        case 3:
-            DrawExtraStartStory(story);
-            break;
-        case 4:
-            DrawImageAt(0, 0, img_stage_outline, 1);
-            DrawHud(game);
-            DrawExtraBossBeforeStory(story);
-            break;
-        case 5:
-            DrawExtraBossAfterStory(story);
-            break;
-        default:
-            game.stage.Draw();
-            DrawHud(game);
-            break;
+    const int32_t script = ActiveStoryScript(game);
+    if (script < 0) {
+        game.stage.Draw();
+        DrawHud(game);
+        return;
     }
+    static void (*const kScenes[6])(Story&) = {
+        DrawStartStory,      DrawBossBeforeStory,      DrawBossAfterStory,
+        DrawExtraStartStory, DrawExtraBossBeforeStory, DrawExtraBossAfterStory,
+    };
+    // The scenes around a boss stand in the stage's frame, beside the panel;
+    // the others fill the screen alone.
+    if (script == 1 || script == 2 || script == 4) {
+        DrawImageAt(0, 0, img_stage_outline, 1);
+        DrawHud(game);
+    }
+    kScenes[script](game.story);
 }
 
 void DrawFrame(Game& game) {

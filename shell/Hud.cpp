@@ -8,18 +8,30 @@
 
 namespace {
 
-struct StageLabel {
+// What the panel names in each stage: its label, and its boss. The long
+// name of the extra boss takes a smaller font, two pixels lower.
+struct StagePanel {
     int32_t sceneId;
     const char* number;
     const char* name;
     int nameX;
+    const char* boss;
+    int bossY;
+    bool smallBossFont;
 };
-constexpr StageLabel kStageLabels[] = {
-    {1, "Stage 1", "Shoku-do", 640},
-    {2, "Stage 2", "Sho-cho", 650},
-    {3, "Stage 3", "Kek-kan", 650},
-    {10, "Extra Stage", "Chu-su", 675},
+constexpr StagePanel kStagePanels[] = {
+    {1, "Stage 1", "Shoku-do", 640, "Leraje", 294, false},
+    {2, "Stage 2", "Sho-cho", 650, "Buer", 294, false},
+    {3, "Stage 3", "Kek-kan", 650, "Lime", 294, false},
+    {10, "Extra Stage", "Chu-su", 675, "Parasite Lime", 296, true},
 };
+
+// Scenes without a stage (0 and 9, before a run's first) have no panel entry.
+const StagePanel* PanelOf(int32_t sceneId) {
+    for (const StagePanel& panel : kStagePanels)
+        if (panel.sceneId == sceneId) return &panel;
+    return nullptr;
+}
 
 void DrawGauge(const int* cells, int32_t segments, Game& game) {
     for (game.loopIndex = 0; game.loopIndex < segments; ++game.loopIndex) {
@@ -69,10 +81,10 @@ void DrawHud(Game& game) {
     const int32_t health = std::clamp(battle.health, 0, 130);
     for (int32_t b = 0; b < health; ++b) DrawImageAt(600, 524 - b, img_health[129 - b], 1);
 
-    for (const StageLabel& label : kStageLabels) {
-        if (label.sceneId != stage.sceneId) continue;
-        DrawTextWithFont(650, 20, label.number, game.white, game.panelFont);
-        DrawTextWithFont(label.nameX, 45, label.name, game.white, game.panelFont);
+    const StagePanel* panel = PanelOf(stage.sceneId);
+    if (panel != nullptr) {
+        DrawTextWithFont(650, 20, panel->number, game.white, game.panelFont);
+        DrawTextWithFont(panel->nameX, 45, panel->name, game.white, game.panelFont);
     }
 
     DrawTextWithFont(660, 170, "SCORE", game.white, game.panelFont);
@@ -87,22 +99,9 @@ void DrawHud(Game& game) {
     }
     if (battle.transition != 0) return;
 
-    switch (stage.sceneId) {
-        case 1:
-            DrawTextWithFont(680, 294, "Leraje", game.white, game.panelFont);
-            break;
-        case 2:
-            DrawTextWithFont(680, 294, "Buer", game.white, game.panelFont);
-            break;
-        case 3:
-            DrawTextWithFont(680, 294, "Lime", game.white, game.panelFont);
-            break;
-        case 10:
-            DrawTextWithFont(680, 296, "Parasite Lime", game.white, game.bossNameFont);
-            break;
-        default:
-            return;
-    }
+    if (panel == nullptr) return;
+    DrawTextWithFont(680, panel->bossY, panel->boss, game.white,
+                     panel->smallBossFont ? game.bossNameFont : game.panelFont);
     const std::deque<Boss>& bosses = battle.field.bosses;
     if (bosses.empty()) return;
     const BossGauge gauge = BossGaugeFor(stage.sceneId, bosses.front());
