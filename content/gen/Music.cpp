@@ -239,18 +239,19 @@ void renderPart(Mixer& m, const Song& s, const Part& p, double barLen, size_t fi
             m.note(st, len, noteHz(midi), s.lead, vol, att, s.lead == kBell ? 0.4 : 0.08, s.lead == kBell ? 0 : 0.006,
                    s.lead == kSaw ? 3500.0f : 6000.0f);
         }
-        // Bass.
-        int rootB = ch[0] - 12;
+        // Bass, in the octave of the chord's root (low enough to carry, high
+        // enough for small speakers).
+        int rootB = ch[0];
         if (p.drums == kIntense || p.drums == kDrive) {
             for (int e = 0; e < 8; ++e) {
                 int n = (e % 2 == 1 && p.drums == kIntense) ? rootB + 12 : rootB;
-                if (e == 6) n = ch[2] - 12;
+                if (e == 6) n = ch[2];
                 m.note(b0 + size_t(e * 2 * six * kRate), size_t(2 * six * kRate * 0.8), noteHz(n), kTriangle, 0.34f, 0.004,
                        0.03);
             }
         } else {
             m.note(b0, size_t(8 * six * kRate * 0.95), noteHz(rootB), kTriangle, 0.34f, 0.01, 0.1);
-            m.note(b0 + size_t(8 * six * kRate), size_t(8 * six * kRate * 0.9), noteHz(ch[2] - 12), kTriangle, 0.3f, 0.01, 0.1);
+            m.note(b0 + size_t(8 * six * kRate), size_t(8 * six * kRate * 0.9), noteHz(ch[2]), kTriangle, 0.3f, 0.01, 0.1);
         }
         // Arpeggio: chord tones an octave up, sixteenths.
         if (p.arp) {

@@ -159,6 +159,27 @@ void fairyWings(Image& img, float cx, float cy, float s, float alpha) {
         }
 }
 
+// The heroine's pleated dress front and the ribbon at her collar; k scales
+// it with the figure.
+void fairyDress(Image& img, float cx, float top, float k) {
+    Image d(img.w(), img.h());
+    float bottom = top + 149 * k;
+    fill(d, {cx - 70 * k, top, cx + 70 * k, bottom}, [=](float x, float y) {
+        return sdPolygon(x, y, {{cx - 26 * k, top}, {cx + 26 * k, top}, {cx + 64 * k, bottom}, {cx - 66 * k, bottom}});
+    }, [=](float x, float y, float) {
+        // Pleats catch the light in soft stripes.
+        float pleat = 0.5f + 0.5f * std::sin((x - cx) / ((6 + (y - top) * 0.05f) * k));
+        Color c = mix(rgb(255, 235, 245), rgb(215, 190, 235), smooth(cx - 22 * k, cx + 68 * k, x + (y - top) * 0.1f));
+        return mix(c, rgb(240, 200, 225), pleat * 0.25f);
+    });
+    drawInked(img, d, 1.4f);
+    Image bow(img.w(), img.h());
+    polygon(bow, {{cx, top}, {cx - 20 * k, top - 10 * k}, {cx - 18 * k, top + 10 * k}}, rgb(110, 220, 255));
+    polygon(bow, {{cx, top}, {cx + 20 * k, top - 10 * k}, {cx + 18 * k, top + 10 * k}}, rgb(110, 220, 255));
+    disc(bow, cx, top, 5 * k, rgb(70, 180, 230));
+    drawInked(img, bow, 1.2f);
+}
+
 void sparkles(Image& img, Rng& rng, int n, Box area, Color c) {
     for (int i = 0; i < n; ++i) {
         float x = rng.range(area.x0, area.x1), y = rng.range(area.y0, area.y1), r = rng.range(1.5f, 4.5f);
@@ -205,6 +226,7 @@ Image makeTitle(uint32_t seed) {
     Image fig(800, 600);
     fairyWings(fig, 220, 380, 110, 0.75f);
     drawPerson(fig, 220, 320, 62, quorin(0.3f));
+    fairyDress(fig, 220, 320 + 62 * 2.15f, 1.55f);
     img.draw(fig, 0, 0);
     sparkles(img, rng, 40, {30, 60, 420, 560}, rgb(255, 240, 200));
     // The word "Quorin", with a glow, top right.
@@ -288,6 +310,7 @@ Image makeCgTwo(uint32_t seed) {
     Image fig(800, 600);
     fairyWings(fig, 400, 250, 90, 0.8f);
     drawPerson(fig, 400, 190, 52, quorin(0));
+    fairyDress(fig, 400, 190 + 52 * 2.15f, 1.3f);
     img.draw(fig, 0, 0);
     // A trail of light spiralling down toward the boy, who sleeps below.
     for (int i = 0; i < 60; ++i) {
@@ -375,23 +398,7 @@ Image makeScgQuorin(uint32_t seed) {
         ellipse(rb, 82 + s * 30, 72, 10, 6, rgb(110, 220, 255));
         drawInked(img, rb, 1.2f);
     }
-    // Dress below the shoulders to the bottom of the picture.
-    Image d(160, 350);
-    fill(d, {0, 180, 160, 350}, [](float x, float y) {
-        return sdPolygon(x, y, {{56, 196}, {108, 196}, {146, 345}, {16, 345}});
-    }, [](float x, float y, float) {
-        // Pleats catch the light in soft stripes.
-        float pleat = 0.5f + 0.5f * std::sin((x - 82) / (6 + (y - 196) * 0.05f));
-        Color c = mix(rgb(255, 235, 245), rgb(215, 190, 235), smooth(60, 150, x + (y - 190) * 0.1f));
-        return mix(c, rgb(240, 200, 225), pleat * 0.25f);
-    });
-    drawInked(img, d, 1.4f);
-    // A ribbon at the collar.
-    Image bow(160, 350);
-    polygon(bow, {{82, 196}, {62, 186}, {64, 206}}, rgb(110, 220, 255));
-    polygon(bow, {{82, 196}, {102, 186}, {100, 206}}, rgb(110, 220, 255));
-    disc(bow, 82, 196, 5, rgb(70, 180, 230));
-    drawInked(img, bow, 1.2f);
+    fairyDress(img, 82, 196, 1.0f);
     Rng rng(seed);
     sparkles(img, rng, 6, {10, 20, 150, 300}, rgb(255, 240, 200));
     return img;
