@@ -110,11 +110,12 @@ bool WorkDir(char16_t* buffer) {
 // folders for a case-insensitive match; each member stream opens the
 // archive again, so the archive is attached under the name found once. The
 // slot keeps the candidate, by which it is found again.
+// Empty when the real plain layer finds no such file, so that a walk past
+// folders without archives costs one search per candidate, not two.
 std::u16string HostPathFor(const char16_t* candidate) {
     if (&ArchivePlain::Ops() != &PlainFileOperations()) return candidate;
     const std::string host = ResolveHostPath(Utf16ToUtf8(candidate));
-    if (host.empty()) return candidate;
-    return Utf8ToUtf16(host);
+    return host.empty() ? std::u16string() : Utf8ToUtf16(host);
 }
 
 int CountQuestionMarks(const void* s, int32_t cp) {
@@ -286,7 +287,8 @@ int AcquireArchive(const char16_t* path, int32_t hint) {
         }
     Archive record;
     record.Reset();
-    if (record.AttachFile(HostPathFor(path).c_str(), nullptr) != 0) return -1;
+    const std::u16string hostPath = HostPathFor(path);
+    if (hostPath.empty() || record.AttachFile(hostPath.c_str(), nullptr) != 0) return -1;
     auto* slot = static_cast<ArchiveSlot*>(AllocateTagged(sizeof(ArchiveSlot), __FILE__, __LINE__));
     if (!slot) {
         record.Release();
