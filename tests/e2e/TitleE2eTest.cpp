@@ -178,6 +178,37 @@ int YellowPixels(const Shot& shot, int x0, int y0, int x1, int y1) {
     return count;
 }
 
+// Starts the game binary from a directory with this environment: the
+// test's own, less every display and driver setting, plus `set`.
+bool StartGame(Child& game, const std::vector<std::string>& set, const char* dir) {
+    std::vector<std::string> args = {QUORIN_BINARY_DIR "/quorin"};
+    auto argv = Argv(args);
+    // Under the sanitizers the X and font libraries keep allocations until
+    // exit, which the leak checker would turn into a failing exit status;
+    // our own code's leaks are checked by the in-process tests.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> env = set;
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                  "detect_leaks=0");
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        bool keep = true;
+        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                 "SDL_AUDIODRIVER=", "ASAN_OPTIONS="})
+            keep = keep && v.rfind(drop, 0) != 0;
+        if (keep) env.push_back(v);
+    }
+    auto envp = Argv(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir);
+    const int rc = posix_spawn(&game.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) game.pid = -1;
+    return rc == 0;
+}
+
 // Holds a key long enough for several passes to read it, then lets go and
 // waits out the menu's key wait.
 void Press(const std::string& display, const std::string& key) {
@@ -195,29 +226,7 @@ TEST(EndToEnd, TitleShowsAndDownDownReturnQuitsWithStatusZero) {
     ASSERT_TRUE(OnPath("xwd")) << "xwd is needed (scripts/install-deps.sh)";
 
     Child game;
-    std::vector<std::string> args = {QUORIN_BINARY_DIR "/quorin"};
-    auto argv = Argv(args);
-    // Under the sanitizers the X and font libraries keep allocations until
-    // exit, which the leak checker would turn into a failing exit status;
-    // our own code's leaks are checked by the in-process tests.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> env = {
-        "DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
-        std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
-            "detect_leaks=0"};
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
-            v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0)
-            env.push_back(v);
-    }
-    auto envp = Argv(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, QUORIN_RUN_DIR);
-    const int rc = posix_spawn(&game.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(rc, 0) << "cannot start " << argv[0];
+    ASSERT_TRUE(StartGame(game, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}, QUORIN_RUN_DIR));
 
     // The title with ">Game  Start" in yellow at (450, 310).
     const std::string shotPath = QUORIN_BINARY_DIR "/e2e_title.xwd";
@@ -242,6 +251,17 @@ TEST(EndToEnd, TitleShowsAndDownDownReturnQuitsWithStatusZero) {
     Press(display, "Down");
     Press(display, "Return");
     EXPECT_EQ(game.WaitExit(5000), 0);
+}
+
+// With no display at all the kit cannot start: the program shows nothing
+// and ends at once with -1, which the shell sees as 255.
+TEST(EndToEnd, WithoutADisplayTheGameEndsAtOnceWithStatus255) {
+    const std::string dir = ::testing::TempDir();
+    Child game;
+    // Pinned to the X driver, so that no console driver of the machine
+    // steps in for the missing display.
+    ASSERT_TRUE(StartGame(game, {"SDL_VIDEODRIVER=x11"}, dir.c_str()));
+    EXPECT_EQ(game.WaitExit(10000), 255);
 }
 
 }  // namespace
