@@ -53,7 +53,7 @@ LzDecodeResult DecodeLzBounded(const void* block, uint64_t blockLength, void* ou
         if (run > 0) {
             const uint64_t room = capacity - produced;
             if (run > room) {
-                std::memcpy(out + produced, p, room);
+                if (room > 0) std::memcpy(out + produced, p, room);
                 return {false, capacity};
             }
             std::memcpy(out + produced, p, run);

@@ -138,6 +138,13 @@ TEST(DecompressLz, BrokenBlocksStayInsideBothBuffers) {
     }
 }
 
+TEST(DecodeLzBounded, NoRoomAtAllIsBrokenWithoutTouchingTheOutput) {
+    const Bytes block = Block(0xFF, 0, {0x0F, 0x00, 0x01, 0x00, 'a'});
+    const LzDecodeResult r = DecodeLzBounded(block.data(), block.size(), nullptr, 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.produced, 0u);
+}
+
 TEST(DecodeLzBounded, HeaderPackedSizeBeyondTheRealInputIsBroken) {
     const Bytes block = Block(0x80, 4, {'a', 'b', 'c', 'd'});
     Bytes out(4);
