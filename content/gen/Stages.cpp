@@ -28,7 +28,7 @@ const Plan kPlans[4] = {
     {"Stage_One.txt", 11, 4700, 150, 230, 2, 4, {0, 5, 3, 0, 4, 1, 0}, 1800},
     {"Stage_Two.txt", 22, 6300, 140, 210, 2, 5, {0, 4, 3, 3, 1, 1, 3}, 1800},
     {"Stage_Three.txt", 33, 7500, 120, 190, 3, 5, {0, 2, 4, 3, 1, 4, 2}, 1800},
-    {"Stage_Extra.txt", 44, 8600, 100, 170, 3, 6, {0, 3, 4, 3, 2, 3, 3}, 1800},
+    {"Stage_Extra.txt", 44, 8600, 100, 170, 3, 6, {0, 4, 4, 2, 1, 4, 3}, 1800},
 };
 
 // Safe centre x range for each kind, inside where its movement and the
