@@ -162,7 +162,7 @@ bool BuildLayout(const std::vector<Entry>& entries, const Options& options, Layo
         const uint64_t length = name.size();
         const uint64_t words = (length + 4) / 4;
         std::vector<uint8_t> upper(words * 4 + 4, 0);
-        std::memcpy(upper.data(), name.data(), length);
+        if (length) std::memcpy(upper.data(), name.data(), length);
         UpperAscii(upper.data(), cp);
         uint16_t parity = 0;
         for (uint64_t k = 0; k < length; ++k) parity = static_cast<uint16_t>(parity + upper[k]);
@@ -171,15 +171,17 @@ bool BuildLayout(const std::vector<Entry>& entries, const Options& options, Layo
         names.resize(at + 4 + 8 * words, 0);
         Put<uint16_t>(names, at, static_cast<uint16_t>(words));
         Put<uint16_t>(names, at + 2, parity);
-        std::memcpy(names.data() + at + 4, upper.data(), length);
-        std::memcpy(names.data() + at + 4 + 4 * words, name.data(), length);
+        if (length) {
+            std::memcpy(names.data() + at + 4, upper.data(), length);
+            std::memcpy(names.data() + at + 4 + 4 * words, name.data(), length);
+        }
         (void)unit;
     }
     const uint64_t fileTableOffset = names.size();
     const uint64_t dirTableOffset = fileTableOffset + files.size() * entrySize;
     const uint64_t headerSize = dirTableOffset + dirs.size() * dirEntrySize;
     std::vector<uint8_t> block(headerSize, 0);
-    std::memcpy(block.data(), names.data(), names.size());
+    if (!names.empty()) std::memcpy(block.data(), names.data(), names.size());
 
     uint64_t firstEntry = 0;
     for (size_t d = 0; d < dirs.size(); ++d) {
@@ -258,8 +260,8 @@ bool BuildLayout(const std::vector<Entry>& entries, const Options& options, Layo
         Put<uint32_t>(out.bytes, 20, static_cast<uint32_t>(dirTableOffset));
         if (version >= 4) Put<uint32_t>(out.bytes, 24, static_cast<uint32_t>(cp));
     }
-    std::memcpy(out.bytes.data() + dataStart, data.data(), data.size());
-    std::memcpy(out.bytes.data() + headerStart, block.data(), block.size());
+    if (!data.empty()) std::memcpy(out.bytes.data() + dataStart, data.data(), data.size());
+    if (!block.empty()) std::memcpy(out.bytes.data() + headerStart, block.data(), block.size());
     out.headerStart = headerStart;
     out.headerSize = headerSize;
     out.dataStart = dataStart;
