@@ -336,21 +336,44 @@ Image makeCgThree(uint32_t seed) {
         float a = i * kPi / 8;
         line(img, 420, 200, 420 + 400 * std::cos(a), 200 + 300 * std::sin(a), 6, rgb(255, 240, 255, 0.25f));
     }
-    // Lime, eyes closed, fading.
+    // Lime, eyes closed, dissolving into light from below.
     Image l(800, 600);
     Person lp = lime(0);
     lp.eyesClosed = true;
     lp.smile = true;
     drawPerson(l, 420, 170, 50, lp);
-    img.draw(l, 0, 0, 0.75f);
-    // The heroine in the foreground, from behind, wand raised.
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) l.at(x, y).a *= 0.85f * (1 - smooth(230, 380, float(y) + 25 * std::sin(x / 13.0f)));
+    img.draw(l, 0, 0);
+    for (int i = 0; i < 60; ++i) {
+        float x = rng.range(340, 500), y = rng.range(250, 420);
+        disc(img, x, y, rng.range(1.5f, 4), rgb(220, 255, 170, 0.7f));
+    }
+    // The heroine in the foreground, seen from behind, wand raised.
     Image q(800, 600);
     fairyWings(q, 180, 330, 80, 0.8f);
-    ellipse(q, 180, 300, 40, 44, rgb(240, 130, 165));
-    fill(q, {120, 320, 240, 460}, [](float x, float y) { return sdBox(x, y, 180, 400, 45, 70, 30); }, rgb(230, 235, 255));
-    line(q, 205, 330, 260, 230, 9, rgb(255, 226, 205));
-    line(q, 260, 230, 290, 170, 4, rgb(200, 160, 80));
-    drawInked(img, q, 2);
+    fill(q, {100, 240, 260, 470}, [](float x, float y) {
+        Pts bell = {{162, 330}, {198, 330}, {236, 462}, {180, 452}, {124, 462}};
+        return sdPolygon(x, y, bell) - 3;
+    }, [](float x, float y, float) {
+        float pleat = 0.5f + 0.5f * std::sin((x - 180) / (5 + (y - 330) * 0.06f));
+        return mix(mix(rgb(255, 240, 248), rgb(205, 185, 235), smooth(150, 235, x)), rgb(235, 200, 225), pleat * 0.3f);
+    });
+    line(q, 198, 338, 262, 232, 10, rgb(255, 226, 205));
+    line(q, 262, 232, 292, 170, 4, rgb(200, 160, 80));
+    // Hair from behind: a round crown and a long fall down her back.
+    fill(q, {120, 240, 240, 420}, [](float x, float y) {
+        return sdUnion(sdCircle(x, y, 180, 290, 38), sdSegment(x, y, 180, 300, 176, 392, 20), 12);
+    }, [](float x, float y, float) {
+        float strand = 0.5f + 0.5f * std::sin((x - 180) * 0.45f + (y - 290) * 0.05f);
+        Color c = mix(rgb(240, 130, 165), rgb(200, 90, 130), smooth(150, 215, x));
+        c = mix(c, rgb(255, 205, 220), strand * 0.25f);
+        return mix(c, rgb(255, 225, 235), (1 - smooth(0, 16, std::hypot(x - 168, y - 272))) * 0.6f);
+    });
+    for (int side = -1; side <= 1; side += 2) ellipse(q, 180 + side * 22, 268, 11, 7, rgb(110, 220, 255));
+    outline(q, ink(), 2);
+    img.draw(q, 0, 0);
+    lightPool(img, 292, 170, 40, rgb(255, 255, 220, 0.8f));
     sparkles(img, rng, 12, {260, 140, 320, 200}, rgb(255, 255, 200));
     return img;
 }
