@@ -15,11 +15,16 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -f
 mkdir -p "$work/obj"
 objs=()
 pids=()
+# At most four compilers at a time.
 for f in "$src"/archive/*.cpp "$src"/platform/system/*.cpp; do
   o="$work/obj/$(basename "$(dirname "$f")")_$(basename "$f" .cpp).o"
   "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$f" -o "$o" &
   pids+=($!)
   objs+=("$o")
+  if [ ${#pids[@]} -ge 4 ]; then
+    for p in "${pids[@]}"; do wait "$p"; done
+    pids=()
+  fi
 done
 for p in "${pids[@]}"; do wait "$p"; done
 
