@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/Headless.h"
 #include "platform/Kit.h"
@@ -199,6 +202,53 @@ TEST(KitSound, LoopsJumpBackWithoutAGapInStreamedAndInMemorySounds) {
         }
         mixer.Stop(sound);
     }
+}
+
+// With a device the producer runs on its own thread while the callback
+// mixes. Whatever the interleaving, the frames that come out are the track's
+// frames in loop order; an underrun may only delay them, never skip or
+// repeat one, and a restart begins again at frame 0.
+TEST(KitSound, AStreamFilledFromAnotherThreadKeepsItsFramesInOrder) {
+    const int64_t total = 30000;
+    kit::LoopSource loops;
+    loops.fileStart = 10000;
+    loops.fileLength = 15000;
+    kit::Mixer mixer;
+    // Frame n carries (n + 1) / 65536, so silence (0) is told apart.
+    class Offset : public RampDecoder {
+    public:
+        using RampDecoder::RampDecoder;
+        int64_t Read(float* out, int64_t maxFrames) override {
+            const int64_t n = RampDecoder::Read(out, maxFrames);
+            for (int64_t i = 0; i < n * 2; ++i) out[i] += 1.0f / 65536.0f;
+            return n;
+        }
+    };
+    const int sound = mixer.AddStream(std::make_unique<Offset>(total), 44100, total, loops, "t.ogg");
+    std::atomic<bool> run{true};
+    std::thread producer([&] {
+        while (run.load()) mixer.FillStreams(SIZE_MAX);
+    });
+    std::vector<float> out(512 * 2);
+    // Each phase mixes until it has heard its frames, as a callback would,
+    // giving the producer a moment between mixes.
+    for (int64_t want : {40000, 20000}) {
+        mixer.Play(sound, true, true);  // the second time: a restart from the top
+        int64_t heard = 0;
+        for (int chunk = 0; heard < want && chunk < 20000; ++chunk) {
+            mixer.Mix(out.data(), 512);
+            for (int i = 0; i < 512; ++i) {
+                if (out[i * 2] == 0.0f) continue;  // waiting for the producer
+                const float expect = static_cast<float>(ExpectedLoopPosition(10000, 25000, heard) + 1) / 65536.0f;
+                ASSERT_EQ(out[i * 2], expect) << "phase " << want << " frame " << heard;
+                ++heard;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_GE(heard, want);
+    }
+    run.store(false);
+    producer.join();
 }
 
 TEST(KitSound, VolumeScalesTheMixLinearlyAndOverlappingPlaysAdd) {
