@@ -1,5 +1,6 @@
 // The call recorder that other tests use to watch the kit's calls.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "platform/Headless.h"
 #include "platform/Kit.h"
@@ -62,6 +63,31 @@ TEST(KitRecorder, WithRasterisingOffCallsAreStillCheckedAndRecordedButNothingIsD
     DrawImageAt(10, 10, image, 1);
     FlipScreen();
     EXPECT_EQ(headless::PixelAt(10, 10), 0xFFFFFFFFu);
+}
+
+TEST(KitHeadless, TheLastFrameCanBeSavedAsPngAndReadBack) {
+    kittest::ScratchDir dir;
+    ASSERT_TRUE(kittest::WritePng(dir.path() + "/c.png", 2, 1, {0xFF102030u, 0x80FFFFFFu}));
+    kittest::HeadlessKit kit;
+    int image = LoadImageFile("c.png");
+    ClearDrawTarget();
+    DrawImageAt(799, 599, image, 1);  // only its first pixel is on the canvas
+    DrawImageAt(0, 0, image, 0);      // opaque copy
+    FlipScreen();
+    const auto frame = headless::LastFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    EXPECT_EQ(frame[599 * 800 + 799], 0xFF102030u);
+    EXPECT_EQ(frame[0], 0xFF102030u);
+    ASSERT_TRUE(headless::SaveLastFramePng(dir.path() + "/frame.png"));
+    png_image read{};
+    read.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&read, (dir.path() + "/frame.png").c_str()));
+    read.format = PNG_FORMAT_BGRA;
+    std::vector<uint32_t> back(800 * 600);
+    ASSERT_TRUE(png_image_finish_read(&read, nullptr, back.data(), 0, nullptr));
+    EXPECT_EQ(back, frame);
+    EXPECT_EQ(headless::PixelAt(-1, 0), 0u);
+    EXPECT_EQ(headless::PixelAt(800, 0), 0u);
 }
 
 }  // namespace
