@@ -2,6 +2,7 @@
 // width, the repeated rows and the fixed title card, and the font.
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -58,6 +59,29 @@ std::set<int> expectedRows(int scene, int line) {
 
 const int kLines[6] = {21, 15, 13, 4, 7, 24};
 
+// The face the game draws its text with: the first sans-serif face for
+// Japanese that has kana, kanji and full-width punctuation.
+std::string gameFacePath() {
+    std::string path;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    for (int i = 0; set && i < set->nfont && path.empty(); ++i) {
+        FcCharSet* chars = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch) continue;
+        bool japanese = true;
+        for (FcChar32 c : {0x3042u, 0x30A2u, 0x6F22u, 0xFF1Au}) japanese = japanese && FcCharSetHasChar(chars, c);
+        if (japanese && FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch) path = (const char*)file;
+    }
+    if (set) FcFontSetDestroy(set);
+    FcPatternDestroy(pattern);
+    return path;
+}
+
 }  // namespace
 
 TEST(StoryText, EveryLineHasExactlyTheRowsItsSceneDraws) {
@@ -107,25 +131,31 @@ TEST(StoryText, RepeatedRowsAndTheTitleCardAreExact) {
     EXPECT_EQ(end, std::string("\x81\x5c\x81\x5c\x54\x68\x65\x81\x40\x45\x6e\x64\x81\x5c\x81\x5c"));
 }
 
-TEST(StoryText, TheGameFontHasEveryCharacterOfTheStoryAndTheLabels) {
-    FT_Library lib;
-    FT_Face face;
-    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-    ASSERT_EQ(FT_New_Face(lib, gen::fontPath().c_str(), 0, &face), 0) << gen::fontPath();
+TEST(StoryText, TheFontsHaveEveryCharacterOfTheStoryAndTheLabels) {
+    // Both the face the game draws with and the one the pictures use.
     std::vector<std::string> all = {"? ? ? ?", "妖精", "少年", "お母さん", "ライム"};
     for (const Row& r : kRows) all.push_back(text(r));
-    std::set<char32_t> missing;
-    for (const std::string& s : all) {
-        for (size_t i = 0; i < s.size();) {
-            unsigned char c = s[i];
-            int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-            char32_t cp = n == 1 ? c : (c & (0x7f >> n));
-            for (int k = 1; k < n; ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
-            if (FT_Get_Char_Index(face, cp) == 0) missing.insert(cp);
-            i += n;
+    std::string game = gameFacePath();
+    ASSERT_FALSE(game.empty()) << "no installed face covers Japanese";
+    FT_Library lib;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    for (const std::string& path : {game, gen::fontPath()}) {
+        SCOPED_TRACE(path);
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+        std::set<char32_t> missing;
+        for (const std::string& s : all) {
+            for (size_t i = 0; i < s.size();) {
+                unsigned char c = s[i];
+                int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+                char32_t cp = n == 1 ? c : (c & (0x7f >> n));
+                for (int k = 1; k < n; ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
+                if (FT_Get_Char_Index(face, cp) == 0) missing.insert(cp);
+                i += n;
+            }
         }
+        EXPECT_TRUE(missing.empty()) << "first missing U+" << std::hex << (missing.empty() ? 0u : unsigned(*missing.begin()));
+        FT_Done_Face(face);
     }
-    EXPECT_TRUE(missing.empty()) << "first missing U+" << std::hex << (missing.empty() ? 0u : unsigned(*missing.begin()));
-    FT_Done_Face(face);
     FT_Done_FreeType(lib);
 }
