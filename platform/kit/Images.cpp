@@ -76,6 +76,9 @@ bool DecodeWithLibpng(DecodeJob& job) {
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
+    // A small file may claim a huge picture; the game's largest sheets are
+    // a few million pixels.
+    if (static_cast<uint64_t>(w) * h > (uint64_t(1) << 26)) png_error(png, "image too large");
     int colour = png_get_color_type(png, info);
     int depth = png_get_bit_depth(png, info);
     if (depth == 16) png_set_strip_16(png);

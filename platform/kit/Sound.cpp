@@ -103,6 +103,11 @@ bool DecodeWav(const std::vector<uint8_t>& f, Pcm& out, std::string& why) {
         why = "no samples";
         return false;
     }
+    // Effects are decoded whole; anything this long belongs in an Ogg stream.
+    if (frames > (size_t(1) << 26)) {
+        why = "too long to decode whole";
+        return false;
+    }
     out.rate = static_cast<int>(rate);
     out.stereo.resize(frames * 2);
     const int bytes = bits / 8;

@@ -171,8 +171,25 @@ TEST(KitImages, BadFilesGiveMinusOneAndALogLine) {
     WriteFile(dir.path() + "/text.png", {'h', 'e', 'l', 'l', 'o'});
     WriteFile(dir.path() + "/empty.png", {});
     WriteFile(dir.path() + "/small.png", good);
+    // A tiny file claiming a 16000 x 16000 picture (CRC fixed up, so only
+    // the size is wrong with it).
+    std::vector<uint8_t> huge = good;
+    for (int i : {16, 20}) {
+        huge[i] = 0;
+        huge[i + 1] = 0;
+        huge[i + 2] = 0x3E;
+        huge[i + 3] = 0x80;
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= huge[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    WriteFile(dir.path() + "/huge.png", huge);
     HeadlessKit kit;
-    for (const char* name : {"missing.png", "truncated.png", "corrupt.png", "text.png", "empty.png"}) {
+    for (const char* name : {"missing.png", "truncated.png", "corrupt.png", "text.png", "empty.png", "huge.png"}) {
         EXPECT_EQ(LoadImageFile(name), -1) << name;
         int cells[4] = {7, 7, 7, 7};
         EXPECT_EQ(LoadImageCells(name, 4, 2, 2, 5, 5, cells), -1) << name;
@@ -186,6 +203,7 @@ TEST(KitImages, BadFilesGiveMinusOneAndALogLine) {
     EXPECT_EQ(LoadImageCells("small.png", 5, 2, 2, 10, 10, cells), -1);
     for (int c : {cells[0], cells[4]}) EXPECT_EQ(c, -1);
     EXPECT_EQ(LoadImageCells("small.png", 4, 2, 2, 10, 10, cells), 0);
+    EXPECT_NE(dir.Log().find("too large"), std::string::npos) << dir.Log();
 }
 
 }  // namespace
