@@ -4,6 +4,10 @@
 //   quorin_gen effects <dir>          the WAV effects
 //   quorin_gen music <name> <dir>     one Ogg track
 //   quorin_gen stages <dir>           the stage scripts
+//   quorin_gen seams <dir>            for listening: each track's last five
+//                                     seconds run into its loop point
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -65,6 +69,18 @@ int main(int argc, char** argv) {
             std::string text = formatScript(sc);
             std::fwrite(text.data(), 1, text.size(), f);
             if (std::fclose(f) != 0) return fail(path);
+        }
+        return 0;
+    }
+    if (mode == "seams" && argc == 3) {
+        for (const std::string& name : trackNames()) {
+            Track t = renderTrack(name);
+            size_t span = 5 * kRate, tail = std::min(span, t.wave.size() - t.loopStart);
+            Wave seam;
+            seam.s.assign(t.wave.s.end() - ptrdiff_t(std::min(span, t.wave.size())), t.wave.s.end());
+            seam.s.insert(seam.s.end(), t.wave.s.begin() + ptrdiff_t(t.loopStart), t.wave.s.begin() + ptrdiff_t(t.loopStart + tail));
+            std::string path = std::string(argv[2]) + "/" + name + "_seam.wav";
+            if (!writeWav(path, seam)) return fail(path);
         }
         return 0;
     }
