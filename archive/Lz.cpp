@@ -47,7 +47,12 @@ LzDecodeResult DecodeLzBounded(const void* block, uint64_t blockLength, void* ou
 
     while (p < end) {
         // A run of literals goes up to the next escape byte in one copy.
-        const auto* q = static_cast<const uint8_t*>(std::memchr(p, esc, static_cast<size_t>(end - p)));
+        // Runs between matches are mostly short: a few bytes are looked at
+        // directly before memchr is asked to search a long one.
+        const uint8_t* q = p;
+        const uint8_t* const near = end - p > 16 ? p + 16 : end;
+        while (q < near && *q != esc) ++q;
+        if (q == near) q = q == end ? nullptr : static_cast<const uint8_t*>(std::memchr(q, esc, static_cast<size_t>(end - q)));
         const uint8_t* runEnd = q ? q : end;
         const uint64_t run = static_cast<uint64_t>(runEnd - p);
         if (run > 0) {
