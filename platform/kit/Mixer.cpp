@@ -275,7 +275,8 @@ void MixPcmVoice(const Sound& s, Voice& v, float gain, float* out, int frames) {
     const float* pcm = s.pcm.data();
     for (int i = 0; i < frames; ++i) {
         int64_t idx = static_cast<int64_t>(v.pos >> 32);
-        if (v.loop && idx >= v.range.end) {
+        // A step may pass a very short loop more than once.
+        while (v.loop && idx >= v.range.end) {
             v.pos -= static_cast<uint64_t>(v.range.end - v.range.start) << 32;
             idx = static_cast<int64_t>(v.pos >> 32);
         }
