@@ -188,10 +188,25 @@ inline std::string WriteSilentWav(const std::string& path, int seconds = 30) {
     return path;
 }
 
+// A temporary directory of this test process alone (CTest runs the tests
+// of this program side by side, each in a process of its own), removed
+// when the process ends.
 inline std::string TempDir() {
-    std::string dir = ::testing::TempDir();
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir;
+    struct Dir {
+        std::string path;
+        Dir() {
+            path = ::testing::TempDir();
+            if (!path.empty() && path.back() != '/') path += '/';
+            path += "quorin_shell_" + std::to_string(getpid()) + "/";
+            std::filesystem::create_directories(path);
+        }
+        ~Dir() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Dir dir;
+    return dir.path;
 }
 
 // A directory of fixture files: (relative path, content) pairs, written
