@@ -138,7 +138,8 @@ struct Mixer {
                 ph += toneHz / kRate;
                 s = s * 0.7f + oscTriangle(ph) * 0.5f * float(std::exp(-t * 30));
             }
-            buf[start + i] += s * float(std::exp(-t / decay)) * vol;
+            // A two-millisecond attack: an instant onset would click.
+            buf[start + i] += s * float(std::exp(-t / decay) * std::min(1.0, t / 0.002)) * vol;
         }
     }
 };
@@ -297,6 +298,12 @@ void renderPart(Mixer& m, const Song& s, const Part& p, double barLen, size_t fi
                 break;
             default:
                 break;
+        }
+        // A snare run closes each eight bars and a cymbal opens the next.
+        if (p.drums == kDrive || p.drums == kIntense || p.drums == kHalf) {
+            if (bar % 8 == 7)
+                for (int h = 12; h < 16; ++h) m.noise(at(h), 0.1, 0.04, 0.1f + 0.04f * (h - 12), 4000, dseed + 40 + h, 200);
+            if (bar % 8 == 0) m.noise(at(0), 1.2, 0.35, 0.09f, 9000, dseed + 60);
         }
     }
 }
