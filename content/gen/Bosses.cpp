@@ -9,7 +9,6 @@ namespace {
 
 using Pts = std::vector<std::pair<float, float>>;
 
-Color hsvish(Color a, Color b, float t) { return mix(a, b, clamp01(t)); }
 
 // A membrane wing from a root point, opened by an angle (radians from
 // straight out), as a fan of ribs with a translucent skin between them.
@@ -118,8 +117,8 @@ Image makeLeraje(uint32_t) { return cells(5, 2, 96, 192, lerajeCell); }
 
 static void buerBody(Image& img, float turn, float open, float rage, float spikes) {
     const float c = 75;
-    Color shell = hsvish(rgb(200, 150, 70), rgb(200, 40, 50), rage);
-    Color shellHi = hsvish(rgb(255, 220, 140), rgb(255, 120, 90), rage);
+    Color shell = mix(rgb(200, 150, 70), rgb(200, 40, 50), rage);
+    Color shellHi = mix(rgb(255, 220, 140), rgb(255, 120, 90), rage);
     Image legs(150, 150);
     for (int i = 0; i < 5; ++i) {
         float a = turn + i * 2 * kPi / 5;
@@ -160,7 +159,7 @@ static void buerBody(Image& img, float turn, float open, float rage, float spike
         disc(core, c, c, 2 + 3 * open, rgb(230, 255, 200));
     } else {
         ellipse(core, c, c, 14, 10, rgb(255, 250, 230));
-        disc(core, c, c + 1, 6.5f, hsvish(rgb(60, 130, 40), rgb(220, 30, 30), rage));
+        disc(core, c, c + 1, 6.5f, mix(rgb(60, 130, 40), rgb(220, 30, 30), rage));
         disc(core, c, c + 1, 3, rgb(10, 5, 5));
         disc(core, c - 3, c - 2, 1.6f, rgb(255, 255, 255));
     }
@@ -198,8 +197,8 @@ struct LimePose {
 };
 
 static void limeBody(Image& img, float cx, float cy, float rx, float ry, const LimePose& p) {
-    Color jelly = hsvish(rgb(150, 230, 60), rgb(70, 40, 90), p.dark);
-    Color jellyHi = hsvish(rgb(230, 255, 160), rgb(150, 110, 190), p.dark);
+    Color jelly = mix(rgb(150, 230, 60), rgb(70, 40, 90), p.dark);
+    Color jellyHi = mix(rgb(230, 255, 160), rgb(150, 110, 190), p.dark);
     Image body(img.w(), img.h());
     if (p.arms > 0) {
         for (int s = -1; s <= 1; s += 2)
@@ -227,7 +226,7 @@ static void limeBody(Image& img, float cx, float cy, float rx, float ry, const L
     // The citrus heart: a lime slice seen face on.
     float hx = cx + p.dx, hy = cy + p.dy, hr = std::min(rx, ry) * 0.42f;
     disc(body, hx, hy, hr, rgb(240, 250, 200));
-    disc(body, hx, hy, hr * 0.86f, hsvish(rgb(170, 230, 80), rgb(140, 60, 160), p.dark));
+    disc(body, hx, hy, hr * 0.86f, mix(rgb(170, 230, 80), rgb(140, 60, 160), p.dark));
     for (int i = 0; i < 8; ++i) {
         float a = i * kPi / 4 + p.wob * 0.05f;
         line(body, hx, hy, hx + hr * 0.86f * std::cos(a), hy + hr * 0.86f * std::sin(a), 1.5f, rgb(240, 250, 200));

@@ -391,7 +391,9 @@ Image makeBulletPoisonous(uint32_t) {
     });
 }
 
-static Image arrow(int w, int h, float hx, float hy, float headR, Color shaft, Color head, Color glowC) {
+// An arrow pointing straight down, its head over the hit circle centred
+// at (w / 2, hy); the game turns it about that point.
+static Image arrow(int w, int h, float hy, float headR, Color shaft, Color head, Color glowC) {
     Image img(w, h);
     float cx = w / 2.0f;
     Image a(w, h);
@@ -406,16 +408,15 @@ static Image arrow(int w, int h, float hx, float hy, float headR, Color shaft, C
     outline(a, ink(), 1.4f);
     glow(a, glowC, 6, 1.2f);
     img.draw(a, 0, 0);
-    (void)hx;
     return img;
 }
 
 Image makeBulletArrow(uint32_t) {
-    return arrow(24, 120, 12, 108, 12, rgb(150, 90, 60), rgb(255, 80, 60), rgb(255, 120, 80, 0.6f));
+    return arrow(24, 120, 108, 12, rgb(150, 90, 60), rgb(255, 80, 60), rgb(255, 120, 80, 0.6f));
 }
 
 Image makeBulletArrowEx(uint32_t) {
-    return arrow(50, 150, 25, 125, 25, rgb(120, 170, 70), rgb(200, 90, 255), rgb(190, 120, 255, 0.6f));
+    return arrow(50, 150, 125, 25, rgb(120, 170, 70), rgb(200, 90, 255), rgb(190, 120, 255, 0.6f));
 }
 
 // A vine growing straight down: base at the top, tip at the bottom.
