@@ -78,7 +78,11 @@ static Image lerajeCell(int k) {
         line(body, cx + s * 14, 70 + bob, cx + s * 26, 120, 4, rgb(150, 30, 55));
         line(body, cx + s * 26, 120, cx + s * 30, 164, 3.5f, rgb(150, 30, 55));
     }
-    line(body, cx, 96 + bob, cx, handY, 3, rgb(150, 30, 55));
+    // A third, clawed limb draws the string while it aims.
+    if (attack && !release) {
+        line(body, cx, 100, cx, handY, 3, rgb(150, 30, 55));
+        disc(body, cx, handY, 3.5f, rgb(190, 60, 80));
+    }
     drawInked(img, body, 1.5f);
 
     // The bow: a wide arc bulging toward the target; drawing it pulls the
@@ -91,7 +95,7 @@ static Image lerajeCell(int k) {
         float t0 = i / 24.0f, t1 = (i + 1) / 24.0f;
         line(bow, bx(t0), by(t0), bx(t1), by(t1), 4.5f - 3.0f * std::fabs(t0 - 0.5f), rgb(230, 190, 90));
     }
-    float stringY = release ? tipY : handY;
+    float stringY = attack && !release ? handY : tipY;
     line(bow, 4, tipY, cx, stringY, 1.2f, rgb(255, 250, 230));
     line(bow, 92, tipY, cx, stringY, 1.2f, rgb(255, 250, 230));
     // Three nocked arrowheads while drawing.
