@@ -69,12 +69,13 @@ bool writeWav(const std::string& path, const Wave& w) {
     return std::fclose(f) == 0;
 }
 
-bool writeOgg(const std::string& path, const Wave& w, float quality) {
+bool writeOgg(const std::string& path, const Wave& w, const Wave* right, float quality) {
+    int channels = right && right->size() == w.size() ? 2 : 1;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, kRate, quality)) {
+    if (vorbis_encode_init_vbr(&vi, channels, kRate, quality)) {
         std::fclose(f);
         return false;
     }
@@ -107,6 +108,8 @@ bool writeOgg(const std::string& path, const Wave& w, float quality) {
         } else {
             float** buf = vorbis_analysis_buffer(&vd, int(n));
             for (size_t i = 0; i < n; ++i) buf[0][i] = w.s[pos + i];
+            if (channels == 2)
+                for (size_t i = 0; i < n; ++i) buf[1][i] = right->s[pos + i];
             vorbis_analysis_wrote(&vd, int(n));
             pos += n;
         }

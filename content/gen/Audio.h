@@ -39,9 +39,9 @@ void edgeFades(Wave& w, double inSec, double outSec);
 
 // 16-bit PCM mono WAV.
 bool writeWav(const std::string& path, const Wave& w);
-// Ogg Vorbis, mono, quality -0.1 .. 1; a fixed stream serial keeps the
-// bytes the same on every run.
-bool writeOgg(const std::string& path, const Wave& w, float quality);
+// Ogg Vorbis, quality -0.1 .. 1, mono or (with a right channel of the same
+// length) stereo; a fixed stream serial keeps the bytes the same every run.
+bool writeOgg(const std::string& path, const Wave& left, const Wave* right, float quality);
 
 double noteHz(int midi);
 

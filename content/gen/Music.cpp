@@ -2,6 +2,7 @@
 // melody over a chord progression, with bass, arpeggio, pad and drums.
 // Each track loops without a seam: whatever rings past the loop's end is
 // folded back onto its start, so the jump back lands on the same sound.
+#include <algorithm>
 #include <cmath>
 
 #include "content/gen/Sounds.h"
@@ -85,9 +86,22 @@ const std::vector<Song>& songs() {
     return list;
 }
 
+// Two channels; every voice has a place between them (-1 left, +1 right).
 struct Mixer {
-    std::vector<float> buf;
-    explicit Mixer(size_t n) : buf(n, 0.0f) {}
+    std::vector<float> left, right;
+    float gainL = 1, gainR = 1;
+    explicit Mixer(size_t n) : left(n, 0.0f), right(n, 0.0f) {}
+
+    void pan(float p) {
+        float a = (p + 1) * 3.14159265f / 4;
+        gainL = std::cos(a) * 1.41421356f;
+        gainR = std::sin(a) * 1.41421356f;
+    }
+    void put(size_t at, float v) {
+        if (at >= left.size()) return;
+        left[at] += v * gainL;
+        right[at] += v * gainR;
+    }
 
     // One note with an attack, a gentle decay to sustain and a release.
     void note(size_t start, size_t len, double hz, int wave, float vol, double attack, double release, double vib = 0,
@@ -95,7 +109,7 @@ struct Mixer {
         size_t rel = size_t(release * kRate), att = std::max<size_t>(1, size_t(attack * kRate));
         double ph = 0;
         float lpK = 1 - std::exp(-2 * 3.14159265f * cutoff / kRate), y = 0;
-        for (size_t i = 0; i < len + rel && start + i < buf.size(); ++i) {
+        for (size_t i = 0; i < len + rel && start + i < left.size(); ++i) {
             double t = double(i) / kRate;
             double f = hz * (1 + vib * std::sin(2 * 3.14159265 * 5.5 * t) * std::min(1.0, t * 3));
             ph += f / kRate;
@@ -110,24 +124,26 @@ struct Mixer {
                 default: s = oscSine(ph) * 0.7f + oscSine(ph * 2) * 0.2f * float(std::exp(-t * 6)) + oscTriangle(ph) * 0.2f;
             }
             y += lpK * (s - y);
-            buf[start + i] += y * e * vol;
+            put(start + i, y * e * vol);
         }
     }
 
     void kick(size_t start, float vol) {
+        pan(0);
         double ph = 0;
-        for (size_t i = 0; i < size_t(0.25 * kRate) && start + i < buf.size(); ++i) {
+        for (size_t i = 0; i < size_t(0.25 * kRate) && start + i < left.size(); ++i) {
             double t = double(i) / kRate;
             ph += (45 + 110 * std::exp(-t * 30)) / kRate;
-            buf[start + i] += oscSine(ph) * float(std::exp(-t * 14)) * vol;
+            put(start + i, oscSine(ph) * float(std::exp(-t * 14)) * vol);
         }
     }
 
     void noise(size_t start, double len, double decay, float vol, float cutoff, uint32_t seed, double toneHz = 0) {
+        pan(cutoff > 6000 ? 0.35f : 0.0f);  // hats and cymbals a little to the right
         Noise n(seed);
         float k = 1 - std::exp(-2 * 3.14159265f * cutoff / kRate), y = 0, prev = 0;
         double ph = 0;
-        for (size_t i = 0; i < size_t(len * kRate) && start + i < buf.size(); ++i) {
+        for (size_t i = 0; i < size_t(len * kRate) && start + i < left.size(); ++i) {
             double t = double(i) / kRate;
             float x = n.next();
             y += k * (x - y);
@@ -139,7 +155,7 @@ struct Mixer {
                 s = s * 0.7f + oscTriangle(ph) * 0.5f * float(std::exp(-t * 30));
             }
             // A two-millisecond attack: an instant onset would click.
-            buf[start + i] += s * float(std::exp(-t / decay) * std::min(1.0, t / 0.002)) * vol;
+            put(start + i, s * float(std::exp(-t / decay) * std::min(1.0, t / 0.002)) * vol);
         }
     }
 };
@@ -213,6 +229,7 @@ void renderPart(Mixer& m, const Song& s, const Part& p, double barLen, size_t fi
         const auto& ph = block == 2 ? phraseB : phraseA;
         const Rhythm& rh = ph.first[bar % 4];
         const auto& ps = ph.second[bar % 4];
+        m.pan(0.15f);
         for (size_t i = 0; i < rh.size(); ++i) {
             int idx = ps[i];
             // Strong beats snap to a chord tone so the tune sits on the harmony.
@@ -242,6 +259,7 @@ void renderPart(Mixer& m, const Song& s, const Part& p, double barLen, size_t fi
         }
         // Bass, in the octave of the chord's root (low enough to carry, high
         // enough for small speakers).
+        m.pan(0);
         int rootB = ch[0];
         if (p.drums == kIntense || p.drums == kDrive) {
             for (int e = 0; e < 8; ++e) {
@@ -256,6 +274,7 @@ void renderPart(Mixer& m, const Song& s, const Part& p, double barLen, size_t fi
         }
         // Arpeggio: chord tones an octave up, sixteenths.
         if (p.arp) {
+            m.pan(-0.45f);
             for (int q = 0; q < 16; ++q) {
                 int n = ch[q % 3] + 12 + (q % 6 >= 3 ? 12 : 0);
                 m.note(b0 + size_t(q * six * kRate), size_t(six * kRate * 0.6), noteHz(n), kSquareThin, 0.06f, 0.002, 0.02, 0,
@@ -263,9 +282,11 @@ void renderPart(Mixer& m, const Song& s, const Part& p, double barLen, size_t fi
             }
         }
         if (p.pad) {
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < 3; ++c) {
+                m.pan((c - 1) * 0.6f);
                 m.note(b0, size_t(barLen * kRate), noteHz(ch[c] + 12) * (1 + 0.002 * (c - 1)), kTriangle, 0.07f, 0.25, 0.3, 0,
                        1800);
+            }
         }
         // Drums.
         uint32_t dseed = p.seed + uint32_t(bar);
@@ -344,12 +365,24 @@ Track renderTrack(const std::string& name) {
         bar += p.bars;
     }
     // Fold what rings past the end back onto the loop's start.
-    for (size_t i = 0; i < tail; ++i) m.buf[introLen + i] += m.buf[introLen + bodyLen + i];
-    m.buf.resize(introLen + bodyLen);
-    out.wave.s.resize(m.buf.size());
-    for (size_t i = 0; i < m.buf.size(); ++i) out.wave.s[i] = std::tanh(m.buf[i] * 1.2f);
-    // Music sits well below the effects.
-    normalise(out.wave, 0.42f);
+    for (std::vector<float>* ch : {&m.left, &m.right}) {
+        for (size_t i = 0; i < tail; ++i) (*ch)[introLen + i] += (*ch)[introLen + bodyLen + i];
+        ch->resize(introLen + bodyLen);
+    }
+    out.wave.s.resize(m.left.size());
+    out.right.s.resize(m.right.size());
+    for (size_t i = 0; i < m.left.size(); ++i) {
+        out.wave.s[i] = std::tanh(m.left[i] * 1.2f);
+        out.right.s[i] = std::tanh(m.right[i] * 1.2f);
+    }
+    // Music sits well below the effects; one gain for both channels.
+    float peak = 0;
+    for (size_t i = 0; i < out.wave.size(); ++i) peak = std::max({peak, std::fabs(out.wave.s[i]), std::fabs(out.right.s[i])});
+    if (peak > 0)
+        for (size_t i = 0; i < out.wave.size(); ++i) {
+            out.wave.s[i] *= 0.42f / peak;
+            out.right.s[i] *= 0.42f / peak;
+        }
     out.loopStart = introLen;
     return out;
 }

@@ -27,10 +27,11 @@ struct Effect {
 };
 const std::vector<Effect>& effects();
 
-// Music: rendered by name ("Stage_1" etc.); loopStart is where the loop
-// body begins, in samples (0 for a whole-file loop).
+// Music: rendered by name ("Stage_1" etc.) in two channels; loopStart is
+// where the loop body begins, in samples (0 for a whole-file loop).
 struct Track {
-    Wave wave;
+    Wave wave;   // left
+    Wave right;
     size_t loopStart = 0;
 };
 Track renderTrack(const std::string& name);

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string path = std::string(argv[3]) + "/" + argv[2] + ".ogg";
-        if (!writeOgg(path, t.wave, 0.2f)) return fail(path);
+        if (!writeOgg(path, t.wave, &t.right, 0.1f)) return fail(path);
         return 0;
     }
     if (mode == "stages" && argc == 3) {
@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     if (mode == "seams" && argc == 3) {
         for (const std::string& name : trackNames()) {
             Track t = renderTrack(name);
+            for (size_t i = 0; i < t.wave.size(); ++i) t.wave.s[i] = (t.wave.s[i] + t.right.s[i]) / 2;  // heard in mono
             size_t span = 5 * kRate, tail = std::min(span, t.wave.size() - t.loopStart);
             Wave seam;
             seam.s.assign(t.wave.s.end() - ptrdiff_t(std::min(span, t.wave.size())), t.wave.s.end());
