@@ -14,14 +14,11 @@ bool PlayingARun(const Game& game) {
 }
 
 void SetUpNewRun(Game& game) {
+    // Scene 9 passes to the extra stage, scene 0 to the first; the stage
+    // controller makes that passage once the last game's effects are gone.
     Stage& stage = game.stage;
-    if (game.titleCursor == 1) {
-        stage.battle.transition = 1;
-        stage.sceneId = 9;
-    } else {
-        stage.sceneId = 0;
-        stage.battle.transition = 1;
-    }
+    stage.sceneId = game.titleCursor == 1 ? 9 : 0;
+    stage.battle.transition = 1;
     game.newGame = 0;
     // A boss left over from an abandoned game goes with the next removal.
     std::deque<Boss>& bosses = stage.battle.field.bosses;

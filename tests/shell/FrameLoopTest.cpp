@@ -81,6 +81,8 @@ TEST(FrameLoop, DownAndReturnOnGameStartStartTheExtraRun) {
     Hold(script, 1, {KEY_DOWN, KEY_RETURN});
     Hold(script, 3);
     const RunResult run = RunGame(script);
+    // The window closes in the middle of the game: the program still ends well.
+    EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.passes.size(), 4u);
     EXPECT_EQ(run.passes[1].titleCursor, 1);
     EXPECT_EQ(run.passes[1].inGame, 1);
