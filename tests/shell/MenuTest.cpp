@@ -174,6 +174,20 @@ TEST_F(MenuInLoop, EscapeHeldThroughYesStartsTheNextGamePaused) {
     EXPECT_EQ(game->newGame, 0);
 }
 
+TEST_F(MenuInLoop, AConfirmHeldThroughYesStartsTheNextGameInTheTitlesFifteenthPass) {
+    StartNormalRun();
+    OpenPause();
+    Step({KEY_UP});
+    ASSERT_TRUE(StepUntil([](const Game& g) { return g.inGame == 0; }, {KEY_RETURN}));
+    ASSERT_EQ(game->keyWait, 14);
+    int titlePasses = 0;
+    while (game->inGame == 0 && titlePasses < 50) {
+        Step({KEY_RETURN});
+        ++titlePasses;
+    }
+    EXPECT_EQ(titlePasses, 15);
+}
+
 TEST_F(MenuInLoop, EscapeHeldWhileNoIsConfirmedReopensThePauseInTheSamePass) {
     StartNormalRun();
     OpenPause();
