@@ -251,8 +251,8 @@ void shadedBall(Image& img, float cx, float cy, float rx, float ry, Color base, 
              // Cel-like bands: a lit face, a shaded side and a rim.
              float lit = clamp01(0.6f - 0.45f * (nx * 0.7f + ny * 0.7f) - 0.35f * r2);
              Color c = mix(dark, base, smooth(0.05f, 0.35f, lit));
-             float spec = std::hypot(nx + 0.38f, ny + 0.42f);
-             c = mix(c, hi, (1 - smooth(0.12f, 0.32f, spec)) * 0.9f);
+             float glint = std::hypot(nx + 0.38f, ny + 0.42f);
+             c = mix(c, hi, (1 - smooth(0.12f, 0.32f, glint)) * 0.9f);
              return c;
          });
 }

@@ -188,8 +188,8 @@ Image makeAmeba(uint32_t) {
              },
              [=](float x, float y, float d) {
                  Color c = mix(rgb(60, 200, 170), rgb(150, 250, 215), smooth(-2, -12, d));
-                 float spec = std::hypot(x - cx + 6, y - cy + 7);
-                 return mix(c, rgb(235, 255, 250), (1 - smooth(1, 5, spec)) * 0.9f);
+                 float glint = std::hypot(x - cx + 6, y - cy + 7);
+                 return mix(c, rgb(235, 255, 250), (1 - smooth(1, 5, glint)) * 0.9f);
              });
         // Nucleus and a few granules that drift with the cycle.
         shadedBall(body, cx + 2 * std::cos(ph), cy + 2 + 2 * std::sin(ph), 6, 5, rgb(40, 120, 140));
@@ -277,8 +277,8 @@ Image makeSugikahun(uint32_t) {
             return std::hypot(x - cx, y - cy) - (15.5f + bump);
         }, [=](float x, float y, float d) {
             Color c = mix(rgb(225, 150, 40), rgb(255, 225, 110), smooth(-1, -10, d));
-            float spec = std::hypot(x - cx + 6, y - cy + 7);
-            return mix(c, rgb(255, 250, 210), (1 - smooth(1, 5, spec)) * 0.8f);
+            float glint = std::hypot(x - cx + 6, y - cy + 7);
+            return mix(c, rgb(255, 250, 210), (1 - smooth(1, 5, glint)) * 0.8f);
         });
         // A sleepy, harmless face: it never shoots.
         for (int s = -1; s <= 1; s += 2) {
