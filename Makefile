@@ -66,5 +66,10 @@ fuzz: deps
 contact-sheet: build
 	cmake --build $(BUILD) --target contact_sheet
 
+# The README's screenshots, taken headless from the real game loop.
+screenshots: build
+	cmake --build $(BUILD) --target quorin_screenshots
+	cd $(BUILD)/run && ../tools/screenshots/quorin_screenshots $(CURDIR)/docs
+
 clean:
 	rm -rf $(BUILD) $(ASAN) $(BENCHB) $(FUZZB) $(LOOSE) $(TSAN)
