@@ -1,6 +1,7 @@
 // The title picture, the four story stills, the two portraits and the
 // text box.
 #include <cmath>
+#include <functional>
 
 #include "content/gen/Art.h"
 #include "content/gen/Text.h"
@@ -180,6 +181,36 @@ void fairyDress(Image& img, float cx, float top, float k) {
     drawInked(img, bow, 1.2f);
 }
 
+// A window: glass shading from top to bottom, what is seen through it,
+// cross bars, a frame and curtains gathered at both sides.
+void window(Image& img, float cx, float cy, float hw, float hh, Color glassTop, Color glassBottom, Color frame,
+            Color curtain, const std::function<void()>& view) {
+    fill(img, {cx - hw, cy - hh, cx + hw, cy + hh}, [=](float x, float y) { return sdBox(x, y, cx, cy, hw, hh, 6); },
+         [=](float, float y, float) { return mix(glassTop, glassBottom, smooth(cy - hh, cy + hh, y)); });
+    view();
+    line(img, cx, cy - hh + 5, cx, cy + hh - 5, 6, scale(frame, 0.8f));
+    line(img, cx - hw + 5, cy, cx + hw - 5, cy, 6, scale(frame, 0.8f));
+    fill(img, {cx - hw - 6, cy - hh - 6, cx + hw + 6, cy + hh + 6},
+         [=](float x, float y) { return std::fabs(sdBox(x, y, cx, cy, hw, hh, 6)) - 5; }, frame);
+    for (int side = -1; side <= 1; side += 2) {
+        float x0 = cx + side * (hw + 2);
+        Image c(img.w(), img.h());
+        fill(c, {x0 - 40, cy - hh - 16, x0 + 40, cy + hh + 30}, [=](float x, float y) {
+            // Wide at the rail, drawn in at a tie, loose below it.
+            float t = (y - (cy - hh - 12)) / (2 * hh + 36);
+            float width = t < 0.55f ? lerp(34, 12, t / 0.55f) : lerp(12, 24, (t - 0.55f) / 0.45f);
+            float inner = x0 - side * width, outer = x0 + side * 6;
+            float d = side < 0 ? std::max(outer - x, x - inner) : std::max(inner - x, x - outer);
+            return std::max(d, std::max(cy - hh - 12 - y, y - (cy + hh + 24)));
+        }, [=](float x, float, float) {
+            float fold = 0.5f + 0.5f * std::sin(x * 0.45f);
+            return mix(curtain, scale(curtain, 0.8f), fold * 0.5f);
+        });
+        drawInked(img, c, 1.2f);
+    }
+    line(img, cx - hw - 30, cy - hh - 12, cx + hw + 30, cy - hh - 12, 5, scale(frame, 0.7f));
+}
+
 void sparkles(Image& img, Rng& rng, int n, Box area, Color c) {
     for (int i = 0; i < n; ++i) {
         float x = rng.range(area.x0, area.x1), y = rng.range(area.y0, area.y1), r = rng.range(1.5f, 4.5f);
@@ -257,16 +288,18 @@ Image makeCgOne(uint32_t seed) {
     // Night: the boy in bed with a fever, his mother beside him.
     Image img = gradientSky(800, 600, rgb(20, 24, 60), rgb(40, 35, 70), 211);
     // Window with the moon.
-    fill(img, {80, 40, 300, 260}, [](float x, float y) { return sdBox(x, y, 190, 150, 100, 100, 6); }, rgb(15, 25, 70));
-    disc(img, 240, 110, 34, rgb(255, 245, 200));
-    disc(img, 252, 102, 30, rgb(15, 25, 70));
     Rng rng(seed);
-    for (int i = 0; i < 20; ++i) disc(img, rng.range(95, 285), rng.range(55, 245), rng.range(0.8f, 1.8f), rgb(255, 255, 230, 0.8f));
-    line(img, 190, 50, 190, 250, 6, rgb(70, 50, 60));
-    line(img, 90, 150, 290, 150, 6, rgb(70, 50, 60));
-    fill(img, {80, 40, 300, 260}, [](float x, float y) { return std::fabs(sdBox(x, y, 190, 150, 100, 100, 6)) - 5; }, rgb(90, 70, 80));
-    // Lamp light.
-    lightPool(img, 620, 200, 280, rgb(255, 200, 120, 0.35f));
+    window(img, 190, 150, 100, 100, rgb(10, 18, 60), rgb(25, 35, 85), rgb(90, 70, 80), rgb(150, 90, 110), [&] {
+        disc(img, 240, 110, 34, rgb(255, 245, 200));
+        disc(img, 252, 102, 30, rgb(12, 20, 64));
+        for (int i = 0; i < 20; ++i)
+            disc(img, rng.range(95, 285), rng.range(55, 245), rng.range(0.8f, 1.8f), rgb(255, 255, 230, 0.8f));
+    });
+    // A small lamp on the wall and its warm light.
+    lightPool(img, 640, 170, 280, rgb(255, 200, 120, 0.35f));
+    line(img, 640, 120, 640, 150, 4, rgb(90, 70, 60));
+    polygon(img, {{620, 150}, {660, 150}, {670, 180}, {610, 180}}, rgb(255, 220, 160));
+    lightPool(img, 640, 185, 30, rgb(255, 250, 210, 0.8f));
     // Bed and pillow.
     fill(img, {300, 250, 800, 600}, [](float x, float y) { return sdBox(x, y, 560, 400, 250, 140, 20); }, rgb(110, 80, 70));
     ellipse(img, 520, 250, 90, 40, rgb(240, 235, 230));
@@ -382,19 +415,15 @@ Image makeCgFour(uint32_t seed) {
     // Morning: the boy wakes, his mother holds him, and a small light waits
     // at the window.
     Image img = gradientSky(800, 600, rgb(255, 200, 150), rgb(250, 230, 200), 241);
-    fill(img, {470, 40, 760, 300}, [](float x, float y) { return sdBox(x, y, 615, 170, 140, 125, 6); },
-         [](float, float y, float) { return mix(rgb(130, 190, 255), rgb(255, 220, 170), smooth(45, 290, y)); });
-    lightPool(img, 615, 250, 90, rgb(255, 250, 200, 0.9f));
-    line(img, 615, 45, 615, 295, 6, rgb(180, 130, 100));
-    line(img, 475, 170, 755, 170, 6, rgb(180, 130, 100));
-    fill(img, {470, 40, 760, 300}, [](float x, float y) { return std::fabs(sdBox(x, y, 615, 170, 140, 125, 6)) - 5; },
-         rgb(200, 150, 110));
+    window(img, 615, 170, 140, 125, rgb(130, 190, 255), rgb(255, 220, 170), rgb(200, 150, 110), rgb(255, 245, 235),
+           [&] { lightPool(img, 615, 250, 90, rgb(255, 250, 200, 0.9f)); });
     // The fairy's light on the sill.
     lightPool(img, 690, 275, 40, rgb(255, 180, 220, 0.8f));
     disc(img, 690, 275, 6, rgb(255, 255, 255));
     Rng rng(seed);
     sparkles(img, rng, 8, {650, 230, 730, 300}, rgb(255, 200, 230));
-    fill(img, {0, 300, 800, 600}, [](float x, float y) { return sdBox(x, y, 350, 460, 360, 130, 20); }, rgb(170, 120, 100));
+    // The bed, its wooden end under a morning-bright blanket.
+    fill(img, {0, 300, 800, 600}, [](float x, float y) { return sdBox(x, y, 350, 470, 360, 130, 20); }, rgb(170, 120, 100));
     Person mom = theMother();
     mom.facing = 0.5f;
     mom.eyesClosed = true;
@@ -405,6 +434,11 @@ Image makeCgFour(uint32_t seed) {
     // Her arm round him.
     line(img, 250, 330, 360, 350, 22, rgb(150, 110, 170));
     line(img, 360, 350, 385, 320, 16, rgb(255, 226, 205));
+    fill(img, {0, 360, 720, 600}, [](float x, float y) { return sdBox(x, y, 350, 480, 350, 110, 24) + 5 * std::sin(x / 40); },
+         [](float x, float y, float) {
+             float stripe = 0.5f + 0.5f * std::sin((x + y * 0.3f) / 14);
+             return mix(mix(rgb(250, 240, 228), rgb(245, 200, 200), stripe * 0.35f), rgb(215, 190, 180), smooth(380, 590, y));
+         });
     return img;
 }
 
