@@ -129,3 +129,20 @@ TEST(ImageAssets, BackgroundsTileSeamlesslyAcrossBothJoins) {
         EXPECT_LE(rowGap(1199, 0), inside * 2.5 + 0.02) << "wrap from bottom to top";
     }
 }
+
+TEST(ImageAssets, BannersUnderTheFrameKeepTheirLetteringInsideTheOpenField) {
+    // The warning and clear banners are drawn before the frame, whose side
+    // bands would hide anything outside x 50-549.
+    for (const char* f : {"img_warning.png", "img_clear.png"}) {
+        SCOPED_TRACE(f);
+        Image img;
+        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_RUN_DIR) + "/graphics/" + f, img));
+        int hidden = 0;
+        for (int y = 0; y < img.h(); ++y)
+            for (int x = 0; x < img.w(); ++x) {
+                int cx = x % 600;
+                if ((cx < 50 || cx >= 550) && alpha8(img, x, y) > 0) ++hidden;
+            }
+        EXPECT_EQ(hidden, 0);
+    }
+}
