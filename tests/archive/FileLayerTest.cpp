@@ -164,6 +164,10 @@ TEST_F(FileLayer, MissingMemberFallsBackToTheLooseFile) {
     // A file in neither place: 0, and nothing is logged.
     EXPECT_EQ(AF::OpenFile(u"pack\\nowhere.txt", 0, 1, 0), 0u);
     EXPECT_EQ(AF::SlotAt(index)->useCount, before);
+    // No deeper archive is tried once the folder's archive lacks the file.
+    PutArchive(u"C:\\WORK\\PACK\\SUB.dxa", {File("deep.txt", Text("deeper archive"))});
+    FakePlain::Put(u"pack\\sub\\deep.txt", Text("loose deep"));
+    EXPECT_EQ(OpenAndRead(u"pack\\sub\\deep.txt"), "loose deep");
     --AF::SlotAt(index)->useCount;
 }
 
