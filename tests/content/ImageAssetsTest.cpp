@@ -146,3 +146,42 @@ TEST(ImageAssets, BannersUnderTheFrameKeepTheirLetteringInsideTheOpenField) {
         EXPECT_EQ(hidden, 0);
     }
 }
+
+TEST(ImageAssets, MenuTextStaysReadableOverTheTitleAndEveryBackground) {
+    // White and yellow menu text is drawn straight onto these pictures:
+    // where it stands they must stay dark and free of bright detail.
+    struct Area {
+        const char* file;
+        int x0, y0, x1, y1;
+        double maxMean;
+    };
+    const Area areas[] = {
+        {"img_title.png", 430, 300, 730, 440, 0.15},
+        // Backgrounds scroll under the pause menu: all of them counts.
+        {"img_stage_one.png", 50, 0, 550, 1200, 0.35},
+        {"img_stage_two.png", 50, 0, 550, 1200, 0.35},
+        {"img_stage_three_a.png", 50, 0, 550, 1200, 0.35},
+        {"img_stage_extra.png", 50, 0, 550, 1200, 0.35},
+        {"img_stage_one_boss.png", 130, 245, 470, 395, 0.35},
+        {"img_stage_two_boss.png", 130, 245, 470, 395, 0.35},
+        {"img_stage_three_boss.png", 130, 245, 470, 395, 0.35},
+        {"img_stage_extra_boss.png", 130, 245, 470, 395, 0.35},
+    };
+    for (const Area& a : areas) {
+        SCOPED_TRACE(a.file);
+        Image img;
+        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_RUN_DIR) + "/graphics/" + a.file, img));
+        double sum = 0;
+        int bright = 0, n = 0;
+        for (int y = a.y0; y < a.y1; ++y)
+            for (int x = a.x0; x < a.x1; ++x) {
+                const auto& c = img.at(x, y);
+                double lum = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+                sum += lum;
+                bright += lum > 0.75;
+                ++n;
+            }
+        EXPECT_LE(sum / n, a.maxMean);
+        EXPECT_LE(bright, n / 200) << "too much bright detail";
+    }
+}
