@@ -89,8 +89,9 @@ const std::vector<Song>& songs() {
 // Two channels; every voice has a place between them (-1 left, +1 right).
 struct Mixer {
     std::vector<float> left, right;
-    float gainL = 1, gainR = 1;
-    explicit Mixer(size_t n) : left(n, 0.0f), right(n, 0.0f) {}
+    std::vector<float> send;  // what feeds the echo
+    float gainL = 1, gainR = 1, sendLevel = 0;
+    explicit Mixer(size_t n) : left(n, 0.0f), right(n, 0.0f), send(n, 0.0f) {}
 
     void pan(float p) {
         float a = (p + 1) * 3.14159265f / 4;
@@ -101,6 +102,21 @@ struct Mixer {
         if (at >= left.size()) return;
         left[at] += v * gainL;
         right[at] += v * gainR;
+        send[at] += v * sendLevel;
+    }
+
+    // A ping-pong echo of the send, a dotted eighth apart, bouncing between
+    // the channels and fading.
+    void echo(size_t delay, float feedback) {
+        std::vector<float> l(left.size(), 0.0f), r(left.size(), 0.0f);
+        for (size_t i = delay; i < left.size(); ++i) {
+            l[i] = send[i - delay] + r[i - delay] * feedback;
+            r[i] = l[i - delay] * feedback;
+        }
+        for (size_t i = 0; i < left.size(); ++i) {
+            left[i] += l[i];
+            right[i] += r[i];
+        }
     }
 
     // One note with an attack, a gentle decay to sustain and a release.
@@ -230,6 +246,7 @@ void renderPart(Mixer& m, const Song& s, const Part& p, double barLen, size_t fi
         const Rhythm& rh = ph.first[bar % 4];
         const auto& ps = ph.second[bar % 4];
         m.pan(0.15f);
+        m.sendLevel = 0.3f;
         for (size_t i = 0; i < rh.size(); ++i) {
             int idx = ps[i];
             // Strong beats snap to a chord tone so the tune sits on the harmony.
@@ -260,6 +277,7 @@ void renderPart(Mixer& m, const Song& s, const Part& p, double barLen, size_t fi
         // Bass, in the octave of the chord's root (low enough to carry, high
         // enough for small speakers).
         m.pan(0);
+        m.sendLevel = 0;
         int rootB = ch[0];
         if (p.drums == kIntense || p.drums == kDrive) {
             for (int e = 0; e < 8; ++e) {
@@ -364,6 +382,7 @@ Track renderTrack(const std::string& name) {
         renderPart(m, *song, p, barLen, size_t(std::llround(bar * barLen * kRate)), fast);
         bar += p.bars;
     }
+    m.echo(size_t(std::llround(barLen * 3 / 16 * kRate)), 0.35f);
     // Fold what rings past the end back onto the loop's start.
     for (std::vector<float>* ch : {&m.left, &m.right}) {
         for (size_t i = 0; i < tail; ++i) (*ch)[introLen + i] += (*ch)[introLen + bodyLen + i];
