@@ -25,7 +25,7 @@ static int fail(const std::string& what) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: quorin_gen images <group> <dir> | effects <dir> | music <name> <dir> | stages <dir>\n");
+        std::fprintf(stderr, "usage: quorin_gen images <group> <dir> | effects <dir> | music <name> <dir> | stages <dir> | seams <dir>\n");
         return 2;
     }
     std::string mode = argv[1];
