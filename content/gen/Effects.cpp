@@ -74,7 +74,7 @@ Image makeEffectSmall(uint32_t seed) {
     return cells(7, 1, 100, 100, [seed](int k) {
         Image img(100, 100);
         // Cell 0 is never shown; the blast starts in cell 1 over the body.
-        if (k >= 1) blast(img, 50, 50, 44, (k - 1) / 6.0f, seed, kFire);
+        if (k >= 1) blast(img, 50, 50, 44, (k - 1) / 6.0f, seed, kFire, 1.0f, 0.46f);
         return img;
     });
 }
