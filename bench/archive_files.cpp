@@ -17,13 +17,15 @@
 namespace {
 namespace fs = std::filesystem;
 
+// The generated content holds the loose files; the run directory holds the
+// same files packed into archives.
 std::vector<std::u16string> Assets() {
     std::vector<std::u16string> paths;
-    const fs::path run = QUORIN_RUN_DIR;
+    const fs::path content = QUORIN_CONTENT_DIR;
     for (const char* folder : {"graphics", "Music"}) {
         std::error_code ec;
         std::vector<std::string> names;
-        for (auto it = fs::directory_iterator(run / folder, ec); !ec && it != fs::end(it); it.increment(ec))
+        for (auto it = fs::directory_iterator(content / folder, ec); !ec && it != fs::end(it); it.increment(ec))
             names.push_back(it->path().filename().string());
         std::sort(names.begin(), names.end());
         for (const auto& n : names) paths.push_back(Utf8ToUtf16(std::string(folder) + "\\" + n));
@@ -31,13 +33,17 @@ std::vector<std::u16string> Assets() {
     return paths;
 }
 
-bool Ready(benchmark::State& state) {
+// Works in the run directory for archives and in the content folder for
+// loose files.
+bool Ready(benchmark::State& state, const FileOperationTable& ops) {
     const fs::path run = QUORIN_RUN_DIR;
     if (!fs::exists(run / "graphics.dxa") || !fs::exists(run / "Music.dxa")) {
         state.SkipWithError("no archives in the run directory");
         return false;
     }
-    SetProcessWorkDir(Utf8ToUtf16(run.string()).c_str());
+    const bool loose = &ops == &PlainFileOperations();
+    const fs::path dir = loose ? fs::path(QUORIN_CONTENT_DIR) : run;
+    SetProcessWorkDir(Utf8ToUtf16(dir.string()).c_str());
     ArchiveFiles::UseExtension(u"dxa");
     ArchiveFiles::StartUp();
     return true;
@@ -57,7 +63,7 @@ size_t ReadWhole(const FileOperationTable& ops, const char16_t* path, std::vecto
 }
 
 void LoadAssets(benchmark::State& state, const FileOperationTable& ops) {
-    if (!Ready(state)) return;
+    if (!Ready(state, ops)) return;
     const auto assets = Assets();
     std::vector<uint8_t> buf;
     size_t bytes = 0;
@@ -70,7 +76,7 @@ void StartUpAssetsFromArchives(benchmark::State& s) { LoadAssets(s, ArchiveFiles
 void StartUpAssetsFromLooseFiles(benchmark::State& s) { LoadAssets(s, PlainFileOperations()); }
 
 void OpenClose(benchmark::State& state, const FileOperationTable& ops) {
-    if (!Ready(state)) return;
+    if (!Ready(state, ops)) return;
     const char16_t* path = u"graphics\\img_player.png";
     std::vector<uint8_t> buf;
     ReadWhole(ops, path, buf);  // the archive is open and the cache set

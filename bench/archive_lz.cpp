@@ -50,10 +50,10 @@ const Bytes& Corpus(int which) {
     static bool made = false;
     if (!made) {
         made = true;
-        const fs::path run = QUORIN_RUN_DIR;
+        const fs::path content = QUORIN_CONTENT_DIR;
         const fs::path source = fs::path(__FILE__).parent_path().parent_path();
-        corpora[0] = Gather(run / "graphics", {".png"}, 8 << 20);
-        corpora[1] = Gather(run / "Music", {".ogg", ".wav"}, 8 << 20);
+        corpora[0] = Gather(content / "graphics", {".png"}, 8 << 20);
+        corpora[1] = Gather(content / "Music", {".ogg", ".wav"}, 8 << 20);
         corpora[2] = Gather(source, {".cpp", ".h", ".md", ".txt"}, 8 << 20);
         // Rows of a sprite sheet: runs of a few colours, repeating rows.
         Bytes& px = corpora[3];

@@ -1,5 +1,5 @@
 // The game's own run directory: every generated image and sound is served
-// from graphics.dxa and Music.dxa, byte for byte the loose file, through
+// from graphics.dxa and Music.dxa, byte for byte the generated file, through
 // the real plain layer and the POSIX work-directory rules.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(RunDirectory, EveryAssetComesFromItsArchive) {
     AF::StartUp();
     int files = 0;
     for (const char* folder : {"graphics", "Music"}) {
-        for (const auto& e : fs::directory_iterator(run / folder)) {
+        for (const auto& e : fs::directory_iterator(fs::path(QUORIN_CONTENT_DIR) / folder)) {
             const std::string rel = std::string(folder) + "\\" + e.path().filename().string();
             SCOPED_TRACE(rel);
             const std::u16string wide = ArchiveTest::Wide(rel);

@@ -18,13 +18,13 @@ uint64_t Hash(const std::vector<uint32_t>& pixels) {
     return h;
 }
 
-// A run directory made of links into the built one.
-fs::path MakeRunDir(const std::string& name, const std::vector<std::string>& entries) {
-    const fs::path run = QUORIN_RUN_DIR;
+// A run directory made of links into a built folder: the generated
+// content for loose files, the game's run directory for the archives.
+fs::path MakeRunDir(const std::string& name, const fs::path& from, const std::vector<std::string>& entries) {
     const fs::path dir = fs::path(QUORIN_BINARY_DIR) / "test-scratch" / "archive-scenario" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const auto& e : entries) fs::create_symlink(run / e, dir / e);
+    for (const auto& e : entries) fs::create_symlink(from / e, dir / e);
     return dir;
 }
 
@@ -40,8 +40,8 @@ TEST(LooseVersusArchives, TheSameKeyScriptGivesTheSameFrames) {
     const fs::path run = QUORIN_RUN_DIR;
     if (!fs::exists(run / "graphics.dxa") || !fs::exists(run / "Music.dxa"))
         GTEST_SKIP() << "the run directory has no archives";
-    const fs::path loose = MakeRunDir("loose", {"graphics", "Music", "Setfile"});
-    const fs::path packed = MakeRunDir("packed", {"graphics.dxa", "Music.dxa", "Setfile"});
+    const fs::path loose = MakeRunDir("loose", QUORIN_CONTENT_DIR, {"graphics", "Music", "Setfile"});
+    const fs::path packed = MakeRunDir("packed", run, {"graphics.dxa", "Music.dxa", "Setfile"});
 
     // The title for a while, a new game, then flying and firing.
     KeyScript script;

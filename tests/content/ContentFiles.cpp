@@ -12,7 +12,7 @@ std::string runPath(const std::string& gamePath) {
     for (char& c : p)
         if (c == '\\') c = '/';
     if (p.rfind("Graphics/", 0) == 0) p[0] = 'g';
-    return std::string(QUORIN_RUN_DIR) + "/" + p;
+    return std::string(QUORIN_CONTENT_DIR) + "/" + p;
 }
 
 bool readFile(const std::string& path, std::string& out) {

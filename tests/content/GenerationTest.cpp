@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 TEST(Generation, TheWholeContentStaysUnderTwentyFiveMegabytes) {
     uintmax_t total = 0;
     for (const char* dir : {"graphics", "Music", "Setfile"})
-        for (const auto& e : fs::directory_iterator(fs::path(QUORIN_RUN_DIR) / dir))
+        for (const auto& e : fs::directory_iterator(fs::path(QUORIN_CONTENT_DIR) / dir))
             if (e.is_regular_file()) total += e.file_size();
     EXPECT_GT(total, 0u);
     EXPECT_LT(total, 25u * 1024 * 1024);
@@ -33,7 +33,7 @@ TEST(Generation, RunningTheGeneratorAgainGivesTheSameBytes) {
         std::string folder = name.ends_with(".png") ? "graphics" : name.ends_with(".wav") ? "Music" : "Setfile";
         std::string fresh, built;
         ASSERT_TRUE(content_test::readFile(e.path().string(), fresh));
-        ASSERT_TRUE(content_test::readFile(std::string(QUORIN_RUN_DIR) + "/" + folder + "/" + name, built)) << name;
+        ASSERT_TRUE(content_test::readFile(std::string(QUORIN_CONTENT_DIR) + "/" + folder + "/" + name, built)) << name;
         EXPECT_TRUE(fresh == built) << name << " differs from the build's copy";
         ++compared;
     }

@@ -86,7 +86,7 @@ TEST(ImageAssets, BackgroundsStillsAndGaugesAreFullyOpaque) {
                           "img_health_boss_final.png"}) {
         SCOPED_TRACE(f);
         Image img;
-        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_RUN_DIR) + "/graphics/" + f, img));
+        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_CONTENT_DIR) + "/graphics/" + f, img));
         int bad = 0;
         for (int y = 0; y < img.h(); ++y)
             for (int x = 0; x < img.w(); ++x) bad += alpha8(img, x, y) != 255;
@@ -96,7 +96,7 @@ TEST(ImageAssets, BackgroundsStillsAndGaugesAreFullyOpaque) {
 
 TEST(ImageAssets, OutlineLeavesTheOpenFieldClearAndCoversBordersAndPanel) {
     Image img;
-    ASSERT_TRUE(Image::loadPng(std::string(QUORIN_RUN_DIR) + "/graphics/img_stage_outline.png", img));
+    ASSERT_TRUE(Image::loadPng(std::string(QUORIN_CONTENT_DIR) + "/graphics/img_stage_outline.png", img));
     int clear = 0, covered = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
@@ -114,7 +114,7 @@ TEST(ImageAssets, BackgroundsTileSeamlesslyAcrossBothJoins) {
     for (const char* f : {"img_stage_one.png", "img_stage_two.png", "img_stage_three_a.png", "img_stage_extra.png"}) {
         SCOPED_TRACE(f);
         Image img;
-        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_RUN_DIR) + "/graphics/" + f, img));
+        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_CONTENT_DIR) + "/graphics/" + f, img));
         auto rowGap = [&](int ya, int yb) {
             double sum = 0;
             for (int x = 0; x < img.w(); ++x) {
@@ -136,7 +136,7 @@ TEST(ImageAssets, BannersUnderTheFrameKeepTheirLetteringInsideTheOpenField) {
     for (const char* f : {"img_warning.png", "img_clear.png"}) {
         SCOPED_TRACE(f);
         Image img;
-        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_RUN_DIR) + "/graphics/" + f, img));
+        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_CONTENT_DIR) + "/graphics/" + f, img));
         int hidden = 0;
         for (int y = 0; y < img.h(); ++y)
             for (int x = 0; x < img.w(); ++x) {
@@ -170,7 +170,7 @@ TEST(ImageAssets, MenuTextStaysReadableOverTheTitleAndEveryBackground) {
     for (const Area& a : areas) {
         SCOPED_TRACE(a.file);
         Image img;
-        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_RUN_DIR) + "/graphics/" + a.file, img));
+        ASSERT_TRUE(Image::loadPng(std::string(QUORIN_CONTENT_DIR) + "/graphics/" + a.file, img));
         double sum = 0;
         int bright = 0, n = 0;
         for (int y = a.y0; y < a.y1; ++y)

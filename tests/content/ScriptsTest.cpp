@@ -12,7 +12,7 @@ using content_test::readLines;
 
 namespace {
 
-std::string setfile(const std::string& name) { return std::string(QUORIN_RUN_DIR) + "/Setfile/" + name; }
+std::string setfile(const std::string& name) { return std::string(QUORIN_CONTENT_DIR) + "/Setfile/" + name; }
 
 struct Line {
     int a, b, c;

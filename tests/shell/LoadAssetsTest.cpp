@@ -48,10 +48,10 @@ TEST(LoadAssets, LoadsEveryImageThenEverySoundInListOrder) {
     }
 }
 
-// A copy of the run directory's loose files (as links) without some of
-// them. The archives stay behind: they would still hold the missing ones.
+// A run directory of loose files (links into the generated content)
+// without some of them. No archives: they would still hold the missing ones.
 std::string RunDirWithout(const std::string& name, const std::set<std::string>& missing) {
-    const fs::path src = QUORIN_RUN_DIR;
+    const fs::path src = QUORIN_CONTENT_DIR;
     const fs::path dst = fs::path(TempDir()) / name;
     fs::remove_all(dst);
     fs::create_directories(dst);
