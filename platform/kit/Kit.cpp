@@ -485,8 +485,9 @@ int ReadAllKeys(uint8_t keys[256]) {
 std::FILE* OpenTextStream(const char* path) {
     Record("OpenTextStream", {}, {}, path);
     if (!path || !*path) return nullptr;
-    std::string host = ResolveHostPath(path);
-    std::FILE* f = host.empty() ? nullptr : std::fopen(host.c_str(), "r");
+    // Regular files only: a FIFO or a folder named like a script must not
+    // block the open or be read as an empty script.
+    std::FILE* f = OpenHostTextFile(path);
     if (!f) LogLine(std::string("Script ") + path + " cannot be opened");
     return f;
 }

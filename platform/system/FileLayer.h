@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/system/Services.h"
@@ -73,7 +74,6 @@ std::string ResolveHostPath(const std::string& utf8Path);
 // Opens a text file for stdio reading ("r") through the same resolver, but
 // only when it is a regular file: a FIFO or a folder of that name gives
 // nullptr at once instead of blocking the open or failing later.
-#include <cstdio>
 std::FILE* OpenHostTextFile(const std::string& utf8Path);
 
 // POSIX paths in the wide form: the root stands where a drive root would,
