@@ -7,6 +7,7 @@
 #include "platform/Kit.h"
 #include "play/Assets.h"
 #include "tests/bosses/BossArena.h"
+#include "tests/support/Wav.h"
 
 using namespace bosstest;
 
@@ -280,21 +281,9 @@ TEST(ParasiteLime, BrokenSoundStartsOnceInEachWindowWhenIdle) {
     // A real sound that keeps playing (the headless audio clock only runs
     // with FlipScreen): started once, and once more after it has ended.
     const std::string path = std::string(QUORIN_BINARY_DIR) + "/boss_test_tone.wav";
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        const uint32_t samples = 4410, bytes = samples * 2;
-        auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-        auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-        std::fwrite("RIFF", 1, 4, f);
-        u32(36 + bytes);
-        std::fwrite("WAVEfmt ", 1, 8, f);
-        u32(16), u16(1), u16(1), u32(44100), u32(88200), u16(2), u16(16);
-        std::fwrite("data", 1, 4, f);
-        u32(bytes);
-        for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i % 100) * 100));
-        std::fclose(f);
-    }
+    ASSERT_TRUE(testsupport::WriteWavFile(path, 44100, 1, 4410, [](int i, int) {
+        return static_cast<int16_t>((i % 100) * 100);
+    }));
     const int tone = LoadSoundFile(path.c_str(), 3);
     std::remove(path.c_str());
     if (tone < 0) GTEST_SKIP() << "the kit would not load the test tone";

@@ -15,6 +15,7 @@
 
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "tests/support/Wav.h"
 
 namespace kittest {
 
@@ -121,41 +122,10 @@ std::vector<uint8_t> PngBytes(int w, int h, const std::vector<uint32_t>& argb) {
     return out;
 }
 
-namespace {
-void Put16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(static_cast<uint8_t>(x));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
-void PutTag(std::vector<uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
-}  // namespace
-
 void WriteWav(const std::string& path, int rate, int channels, int frames,
               const std::function<int16_t(int, int)>& sample) {
-    const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * 2);
-    std::vector<uint8_t> v;
-    PutTag(v, "RIFF");
-    Put32(v, 36 + dataBytes);
-    PutTag(v, "WAVE");
-    PutTag(v, "fmt ");
-    Put32(v, 16);
-    Put16(v, 1);
-    Put16(v, static_cast<uint32_t>(channels));
-    Put32(v, static_cast<uint32_t>(rate));
-    Put32(v, static_cast<uint32_t>(rate * channels * 2));
-    Put16(v, static_cast<uint32_t>(channels * 2));
-    Put16(v, 16);
-    PutTag(v, "data");
-    Put32(v, dataBytes);
-    for (int f = 0; f < frames; ++f)
-        for (int c = 0; c < channels; ++c) {
-            int16_t s = sample ? sample(f, c) : static_cast<int16_t>(8000.0 * std::sin(f * 0.05));
-            Put16(v, static_cast<uint16_t>(s));
-        }
-    WriteFile(path, v);
+    auto sine = [](int f, int) { return static_cast<int16_t>(8000.0 * std::sin(f * 0.05)); };
+    WriteFile(path, testsupport::WavBytes(rate, channels, frames, sample ? sample : sine));
 }
 
 void WriteOgg(const std::string& path, int rate, int channels, int frames,

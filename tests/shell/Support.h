@@ -20,6 +20,7 @@
 #include "shell/Game.h"
 #include "shell/LoadAssets.h"
 #include "shell/WinMain.h"
+#include "tests/support/Wav.h"
 
 namespace shelltest {
 
@@ -164,27 +165,7 @@ inline RunResult RunGame(const KeyScript& script, std::function<void(Game&)> eac
 // Writes a mono 16-bit WAV of silence, long enough to still be playing a
 // few hundred passes later.
 inline std::string WriteSilentWav(const std::string& path, int seconds = 30) {
-    const uint32_t rate = 22050;
-    const uint32_t dataBytes = rate * 2 * static_cast<uint32_t>(seconds);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return path;
-    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    std::fwrite("data", 1, 4, f);
-    u32(dataBytes);
-    std::vector<char> zeros(dataBytes, 0);
-    std::fwrite(zeros.data(), 1, zeros.size(), f);
-    std::fclose(f);
+    testsupport::WriteWavFile(path, 22050, 1, 22050 * seconds, [](int, int) { return int16_t{0}; });
     return path;
 }
 
