@@ -1,0 +1,51 @@
+// Any bytes as a sound file (WAV or Ogg Vorbis, told apart by their
+// content): loading gives a handle or -1, and a loaded sound plays, loops
+// and stops on the headless frame clock without reading outside its data.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Headless.h"
+#include "platform/Kit.h"
+
+namespace {
+
+void PutFile(const char* path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+// One headless kit for the whole run, in a scratch folder of its own.
+void StartKitOnce() {
+    static bool started = false;
+    if (started) return;
+    char pattern[] = "/tmp/quorin-fuzz-sound-XXXXXX";
+    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+    headless::Enable(true);
+    if (InitKit() != 0) std::abort();
+    started = true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartKitOnce();
+    PutFile("sound.bin", data, size);
+    const int sound = LoadSoundFile("sound.bin", 3);
+    if (sound == -1) {
+        if (IsSoundPlaying(sound) != 0) std::abort();
+        return 0;
+    }
+    PlaySoundHandle(sound, PLAY_LOOP, 1);
+    for (int i = 0; i < 4; ++i) FlipScreen();
+    StopSoundHandle(sound);
+    if (IsSoundPlaying(sound) != 0) std::abort();
+    PlaySoundHandle(sound, PLAY_BACKGROUND, 1);
+    FlipScreen();
+    StopSoundHandle(sound);
+    return 0;
+}
