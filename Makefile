@@ -10,7 +10,7 @@ LOOSE   ?= build-loose
 TSAN    ?= build-tsan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run run-loose test test-asan test-tsan bench fuzz contact-sheet clean
+.PHONY: all deps configure build run run-loose test test-asan test-tsan bench fuzz contact-sheet screenshots clean
 
 all: build
 
