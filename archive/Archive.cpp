@@ -1,6 +1,7 @@
 #include "archive/Archive.h"
 #include "archive/PlainLayer.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -13,63 +14,57 @@ int Archive::Reset() {
     return 0;
 }
 
-uint64_t Archive::DataStart() const {
-    return narrowLayout ? Load<uint32_t>(header + 8) : Load<uint64_t>(header + 8);
-}
-uint64_t Archive::HeaderStart() const {
-    return narrowLayout ? Load<uint32_t>(header + 12) : Load<uint64_t>(header + 16);
-}
-uint64_t Archive::FileTableOffset() const {
-    return narrowLayout ? Load<uint32_t>(header + 16) : Load<uint64_t>(header + 24);
-}
-uint64_t Archive::DirTableOffset() const {
-    return narrowLayout ? Load<uint32_t>(header + 20) : Load<uint64_t>(header + 32);
-}
+// Both layouts keep the same fields in the same order; only the width of
+// offsets and sizes differs, so each field is read at its place in the
+// format record of the layout at hand.
+#define FIELD(p, Record, name) Load<decltype(Record::name)>((p) + offsetof(Record, name))
+#define HEADER_FIELD(name)                                        \
+    (narrowLayout ? uint64_t{FIELD(header, ArchiveHeader32, name)} \
+                  : FIELD(header, ArchiveHeader64, name))
 
-ArchiveEntryInfo Archive::ReadEntry(const uint8_t* e) const {
+uint64_t Archive::DataStart() const { return HEADER_FIELD(dataStart); }
+uint64_t Archive::HeaderStart() const { return HEADER_FIELD(headerStart); }
+uint64_t Archive::FileTableOffset() const { return HEADER_FIELD(fileTableOffset); }
+uint64_t Archive::DirTableOffset() const { return HEADER_FIELD(dirTableOffset); }
+
+namespace {
+template <class Entry>
+ArchiveEntryInfo ReadEntryOf(const uint8_t* e, bool hasPackedSize) {
     ArchiveEntryInfo info{};
-    const uint32_t version = Version();
-    if (narrowLayout) {
-        info.nameOffset = Load<uint32_t>(e);
-        info.attributes = Load<uint32_t>(e + 4);
-        info.creationTime = Load<uint64_t>(e + 8);
-        info.lastWriteTime = Load<uint64_t>(e + 24);
-        info.dataOffset = Load<uint32_t>(e + 32);
-        info.dataSize = Load<uint32_t>(e + 36);
-        if (version >= 2) {
-            const uint32_t packed = Load<uint32_t>(e + 40);
-            info.compressed = packed != 0xFFFFFFFFu;
-            info.packedSize = packed;
-        }
-    } else {
-        info.nameOffset = Load<uint64_t>(e);
-        info.attributes = Load<uint64_t>(e + 8);
-        info.creationTime = Load<uint64_t>(e + 16);
-        info.lastWriteTime = Load<uint64_t>(e + 32);
-        info.dataOffset = Load<uint64_t>(e + 40);
-        info.dataSize = Load<uint64_t>(e + 48);
-        const uint64_t packed = Load<uint64_t>(e + 56);
-        info.compressed = packed != ~0ull;
+    info.nameOffset = FIELD(e, Entry, nameOffset);
+    info.attributes = FIELD(e, Entry, attributes);
+    info.creationTime = Load<uint64_t>(e + offsetof(Entry, creationTime));
+    info.lastWriteTime = Load<uint64_t>(e + offsetof(Entry, lastWriteTime));
+    info.dataOffset = FIELD(e, Entry, dataOffset);
+    info.dataSize = FIELD(e, Entry, dataSize);
+    if (hasPackedSize) {
+        const auto packed = FIELD(e, Entry, packedSize);
+        info.compressed = packed != static_cast<decltype(packed)>(~0ull);
         info.packedSize = packed;
     }
     return info;
 }
 
-ArchiveDirInfo Archive::ReadDir(const uint8_t* d) const {
+template <class Dir>
+ArchiveDirInfo ReadDirOf(const uint8_t* d) {
     ArchiveDirInfo info{};
-    if (narrowLayout) {
-        const uint32_t parent = Load<uint32_t>(d + 4);
-        info.isRoot = parent == 0xFFFFFFFFu;
-        info.parentOffset = parent;
-        info.entryCount = Load<uint32_t>(d + 8);
-        info.firstEntryOffset = Load<uint32_t>(d + 12);
-    } else {
-        info.parentOffset = Load<uint64_t>(d + 8);
-        info.isRoot = info.parentOffset == ~0ull;
-        info.entryCount = Load<uint64_t>(d + 16);
-        info.firstEntryOffset = Load<uint64_t>(d + 24);
-    }
+    const auto parent = FIELD(d, Dir, parentOffset);
+    info.isRoot = parent == static_cast<decltype(parent)>(~0ull);
+    info.parentOffset = parent;
+    info.entryCount = FIELD(d, Dir, entryCount);
+    info.firstEntryOffset = FIELD(d, Dir, firstEntryOffset);
     return info;
+}
+}  // namespace
+
+ArchiveEntryInfo Archive::ReadEntry(const uint8_t* e) const {
+    // Versions 0 and 1 end their entries before the packed size.
+    return narrowLayout ? ReadEntryOf<ArchiveFileEntry32>(e, Version() >= 2)
+                        : ReadEntryOf<ArchiveFileEntry64>(e, true);
+}
+
+ArchiveDirInfo Archive::ReadDir(const uint8_t* d) const {
+    return narrowLayout ? ReadDirOf<ArchiveDirEntry32>(d) : ReadDirOf<ArchiveDirEntry64>(d);
 }
 
 int32_t Archive::EntryCount(const ArchiveDirInfo& dir) const {
