@@ -105,6 +105,18 @@ bool Archive::HeaderFits(uint64_t length) const {
            AddU64(DirTableOffset(), DirEntrySize(Version()), dirEnd) && dirEnd <= HeaderSize();
 }
 
+void Archive::TakeLayout() {
+    const uint32_t version = Version();
+    narrowLayout = version < 6 ? 1 : 0;
+    // Before version 4 the header has no code page: names are in 932.
+    if (version < 4) {
+        Store<uint32_t>(header + 24, 932);
+        codePage = 932;
+    } else {
+        codePage = ArchiveCodePage(HEADER_FIELD(codePage));
+    }
+}
+
 void Archive::SetTables() {
     nameTable = headerBlock;
     fileTable = headerBlock + FileTableOffset();
@@ -122,14 +134,8 @@ bool Archive::ReadHeaderFromFile(FileHandle f, uint64_t length) {
     }
     const uint32_t version = Version();
     if (version > 6) return false;
-    narrowLayout = version < 6 ? 1 : 0;
     if (!ReadAndApplyKey(header + 4, FixedHeaderSize(version) - 4, f, key, 4)) return false;
-    if (version < 4) {
-        Store<uint32_t>(header + 24, 932);
-        codePage = 932;
-    } else {
-        codePage = ArchiveCodePage(version < 6 ? Load<uint32_t>(header + 24) : Load<uint64_t>(header + 40));
-    }
+    TakeLayout();
     if (!HeaderFits(length)) return false;
     headerBlock = ALLOCATE(HeaderSize());
     if (!headerBlock) return false;
@@ -203,13 +209,7 @@ int Archive::AttachImage(void* callerImage, int32_t size, int copy, int keepEnco
     std::memset(header, 0, sizeof header);
     std::memcpy(header, src, FixedHeaderSize(version));
     ApplyKey(header, FixedHeaderSize(version), 0, key);
-    narrowLayout = version < 6 ? 1 : 0;
-    if (version < 4) {
-        Store<uint32_t>(header + 24, 932);
-        codePage = 932;
-    } else {
-        codePage = ArchiveCodePage(version < 6 ? Load<uint32_t>(header + 24) : Load<uint64_t>(header + 40));
-    }
+    TakeLayout();
     if (!HeaderFits(static_cast<uint64_t>(size))) {
         Reset();
         return -1;

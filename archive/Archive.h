@@ -124,6 +124,8 @@ struct Archive {
 
    private:
     bool HeaderFits(uint64_t length) const;
+    // Layout and code page from the fixed header, once it is decoded.
+    void TakeLayout();
     void SetTables();
     bool ReadHeaderFromFile(FileHandle f, uint64_t length);
     bool WalkMembers(const uint8_t* root, bool apply);
