@@ -2,7 +2,6 @@
 // sprite sheet. A plain frame-sized memcpy runs alongside as the reference
 // the others are read against.
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "tests/support/Png.h"
 
 namespace {
 
@@ -25,13 +25,7 @@ void WritePng(const std::string& path, int w, int h, uint32_t seed) {
             const uint32_t a = ((x % 50) < 5 || (y % 50) < 5) ? 0 : 0xFF;
             px[static_cast<size_t>(y) * w + x] = (a << 24) | (v << 16) | ((v * 3) & 0xFF) << 8 | (255 - v);
         }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&image, path.c_str(), 0, px.data(), w * 4, nullptr);
+    testsupport::WriteArgbPng(path, w, h, px.data());
 }
 
 // A scratch content directory with the frame's images, made once.

@@ -15,6 +15,7 @@
 
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "tests/support/Png.h"
 #include "tests/support/Wav.h"
 
 namespace kittest {
@@ -56,44 +57,18 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 bool WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& argb, uint32_t format) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    // The pixels go in as B, G, R, A bytes; libpng converts them to the
-    // requested colour type when format differs.
-    if (format == 0xFFFFFFFFu) {
-        image.format = PNG_FORMAT_BGRA;
-        return png_image_write_to_file(&image, path.c_str(), 0, argb.data(), w * 4, nullptr) != 0;
-    }
-    // Convert through an RGBA buffer into the requested format.
+    if (format == 0xFFFFFFFFu) return testsupport::WriteArgbPng(path, w, h, argb.data());
+    // Any other colour type: encode the pixels in memory, have libpng read
+    // them back converted to the requested format, and write that.
+    const std::vector<uint8_t> mem = PngBytes(w, h, argb);
     png_image src;
     std::memset(&src, 0, sizeof src);
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        rgba[i * 4] = static_cast<uint8_t>(argb[i] >> 16);
-        rgba[i * 4 + 1] = static_cast<uint8_t>(argb[i] >> 8);
-        rgba[i * 4 + 2] = static_cast<uint8_t>(argb[i]);
-        rgba[i * 4 + 3] = static_cast<uint8_t>(argb[i] >> 24);
-    }
-    image.format = format;
+    src.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&src, mem.data(), mem.size())) return false;
+    src.format = format;
+    png_image image = testsupport::PngImage(w, h, format);
     std::vector<uint8_t> converted(PNG_IMAGE_SIZE(image));
     std::vector<uint8_t> colourmap(256 * 4);
-    // Round-trip through memory: write RGBA, read back in the target format.
-    png_image tmp;
-    std::memset(&tmp, 0, sizeof tmp);
-    tmp.version = PNG_IMAGE_VERSION;
-    tmp.width = image.width;
-    tmp.height = image.height;
-    tmp.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&tmp, nullptr, &size, 0, rgba.data(), w * 4, nullptr)) return false;
-    std::vector<uint8_t> mem(size);
-    if (!png_image_write_to_memory(&tmp, mem.data(), &size, 0, rgba.data(), w * 4, nullptr)) return false;
-    src.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&src, mem.data(), size)) return false;
-    src.format = format;
     png_color black{0, 0, 0};
     if (!png_image_finish_read(&src, &black, converted.data(), 0, colourmap.data())) {
         std::fprintf(stderr, "read: %s\n", src.message);
@@ -108,12 +83,7 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>
 }
 
 std::vector<uint8_t> PngBytes(int w, int h, const std::vector<uint32_t>& argb) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_BGRA;
+    png_image image = testsupport::PngImage(w, h, PNG_FORMAT_BGRA);
     png_alloc_size_t size = 0;
     png_image_write_to_memory(&image, nullptr, &size, 0, argb.data(), w * 4, nullptr);
     std::vector<uint8_t> out(size);
