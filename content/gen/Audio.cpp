@@ -94,10 +94,11 @@ bool writeOgg(const std::string& path, const Wave& w, const Wave* right, float q
     ogg_stream_packetin(&os, &hdrComm);
     ogg_stream_packetin(&os, &hdrCode);
     ogg_page og;
-    while (ogg_stream_flush(&os, &og)) {
+    auto writePage = [&] {
         std::fwrite(og.header, 1, og.header_len, f);
         std::fwrite(og.body, 1, og.body_len, f);
-    }
+    };
+    while (ogg_stream_flush(&os, &og)) writePage();
     const size_t chunk = 4096;
     size_t pos = 0;
     bool eos = false;
@@ -120,18 +121,14 @@ bool writeOgg(const std::string& path, const Wave& w, const Wave* right, float q
             while (vorbis_bitrate_flushpacket(&vd, &op)) {
                 ogg_stream_packetin(&os, &op);
                 while (ogg_stream_pageout(&os, &og)) {
-                    std::fwrite(og.header, 1, og.header_len, f);
-                    std::fwrite(og.body, 1, og.body_len, f);
+                    writePage();
                     if (ogg_page_eos(&og)) eos = true;
                 }
             }
         }
         if (n == 0 && !eos) {
             // Everything is out once the last page has been written.
-            while (ogg_stream_flush(&os, &og)) {
-                std::fwrite(og.header, 1, og.header_len, f);
-                std::fwrite(og.body, 1, og.body_len, f);
-            }
+            while (ogg_stream_flush(&os, &og)) writePage();
             eos = true;
         }
     }
