@@ -44,15 +44,6 @@ public:
 
 bool KitUp() { return kitUp; }
 
-std::vector<headless::KitCall> Record(const std::function<void()>& f, const std::string& op) {
-    headless::StartRecording();
-    f();
-    std::vector<headless::KitCall> kept;
-    for (auto& c : headless::StopRecording())
-        if (c.op == op) kept.push_back(std::move(c));
-    return kept;
-}
-
 void GiveHandles() {
     Number(img_boss_leraje, kLeraje);
     Number(img_boss_buer, kBuer);

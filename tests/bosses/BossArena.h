@@ -13,6 +13,7 @@
 #include "platform/Headless.h"
 #include "play/Battle.h"
 #include "play/Field.h"
+#include "tests/support/Recording.h"
 
 namespace bosstest {
 
@@ -38,7 +39,7 @@ void GiveHandles();
 bool KitUp();
 
 // The game-facing kit calls named op that f makes, in order.
-std::vector<headless::KitCall> Record(const std::function<void()>& f, const std::string& op);
+using testsupport::Record;
 
 // A bullet or Zako as the tests compare them.
 struct ShotRecord {

@@ -24,15 +24,4 @@ void StopKit() {
     kitUp = false;
 }
 
-std::vector<headless::KitCall> Record(const std::function<void()>& f, const std::string& op) {
-    headless::StartRecording();
-    f();
-    std::vector<headless::KitCall> calls = headless::StopRecording();
-    if (op.empty()) return calls;
-    std::vector<headless::KitCall> kept;
-    for (auto& c : calls)
-        if (c.op == op) kept.push_back(std::move(c));
-    return kept;
-}
-
 }  // namespace playtest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Headless.h"
+#include "tests/support/Recording.h"
 
 namespace playtest {
 
@@ -17,6 +18,6 @@ void StopKit();
 
 // The game-facing kit calls made by f, in order; only those named op when op
 // is given.
-std::vector<headless::KitCall> Record(const std::function<void()>& f, const std::string& op = "");
+using testsupport::Record;
 
 }  // namespace playtest

@@ -20,6 +20,7 @@
 #include "shell/Game.h"
 #include "shell/LoadAssets.h"
 #include "shell/WinMain.h"
+#include "tests/support/Recording.h"
 #include "tests/support/Wav.h"
 
 namespace shelltest {
@@ -210,12 +211,6 @@ inline std::string FixtureDir(const std::string& name,
 }
 
 // Calls of one operation in a recording.
-inline std::vector<headless::KitCall> CallsOf(const std::vector<headless::KitCall>& calls,
-                                              const std::string& op) {
-    std::vector<headless::KitCall> out;
-    for (const auto& c : calls)
-        if (c.op == op) out.push_back(c);
-    return out;
-}
+using testsupport::CallsOf;
 
 }  // namespace shelltest

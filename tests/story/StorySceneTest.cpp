@@ -12,9 +12,11 @@
 #include "platform/system/CodePage.h"
 #include "play/Assets.h"
 #include "shell/Story.h"
+#include "tests/support/Recording.h"
 
 namespace {
 
+using testsupport::CallsOf;
 using Scene = void (*)(Story&);
 const Scene kScenes[kStoryScripts] = {DrawStartStory,      DrawBossBeforeStory,
                                       DrawBossAfterStory,  DrawExtraStartStory,
@@ -50,14 +52,6 @@ protected:
         headless::StartRecording();
         kScenes[scene](*story);
         return headless::StopRecording();
-    }
-    static std::vector<headless::KitCall> Only(const std::vector<headless::KitCall>& calls,
-                                               const std::string& op) {
-        std::vector<headless::KitCall> out;
-        for (const auto& call : calls) {
-            if (call.op == op) out.push_back(call);
-        }
-        return out;
     }
 
     std::unique_ptr<Story> story;
@@ -101,7 +95,7 @@ TEST_F(StorySceneTest, EachLineDrawsItsPicturesAndThenTheBox) {
     for (const PictureCase& c : cases) {
         SCOPED_TRACE("scene " + std::to_string(c.scene) + " line " + std::to_string(c.line));
         std::vector<std::vector<int64_t>> images;
-        for (const auto& call : Only(Draw(c.scene, c.line), "DrawImageAt")) {
+        for (const auto& call : CallsOf(Draw(c.scene, c.line), "DrawImageAt")) {
             EXPECT_EQ(call.args.at(3), 1) << "transparency on";
             images.push_back({call.args.at(0), call.args.at(1), call.args.at(2)});
         }
@@ -137,7 +131,7 @@ TEST_F(StorySceneTest, LabelStandsByTheBoxAndCodeOneSitsHigherBesideThePanel) {
         SCOPED_TRACE("scene " + std::to_string(c.scene) + " code " + std::to_string(c.code));
         story->codes[c.scene].assign(30, c.code);
         // Line 25 has no rows in any scene, so any text drawn is the label.
-        const auto texts = Only(Draw(c.scene, 25), "DrawTextWithFont");
+        const auto texts = CallsOf(Draw(c.scene, 25), "DrawTextWithFont");
         if (!c.drawn) {
             EXPECT_TRUE(texts.empty());
             continue;
@@ -150,7 +144,7 @@ TEST_F(StorySceneTest, LabelStandsByTheBoxAndCodeOneSitsHigherBesideThePanel) {
 
 TEST_F(StorySceneTest, LinePastTheScriptShowsNoLabel) {
     story->codes[5].assign(3, 1);
-    const auto texts = Only(Draw(5, 5), "DrawTextWithFont");
+    const auto texts = CallsOf(Draw(5, 5), "DrawTextWithFont");
     ASSERT_EQ(texts.size(), 1u);  // the one row of line 5, no label
     EXPECT_EQ(texts[0].args.at(1), 495);
 }
@@ -182,7 +176,7 @@ TEST_F(StorySceneTest, RowsStandWhereTheirSceneLaysThemOut) {
     for (const RowCase& c : cases) {
         SCOPED_TRACE("scene " + std::to_string(c.scene) + " line " + std::to_string(c.line));
         std::vector<std::vector<int64_t>> rows;
-        for (const auto& call : Only(Draw(c.scene, c.line), "DrawTextWithFont")) {
+        for (const auto& call : CallsOf(Draw(c.scene, c.line), "DrawTextWithFont")) {
             rows.push_back({call.args.at(0), call.args.at(1), call.args.at(3)});
             const int row = static_cast<int>(call.args.at(1) - 495) / 30;
             const char* expected = StoryText(c.scene, c.line, row);
@@ -232,7 +226,7 @@ TEST_F(StorySceneTest, EveryDialogueRowFitsFiftyShiftJisBytesAndIsShownByItsScen
         EXPECT_EQ(Cp932ToUtf8(cp932), text) << "every character has a Shift-JIS code";
 
         bool shown = false;
-        for (const auto& call : Only(Draw(row.scene, row.line), "DrawTextWithFont")) {
+        for (const auto& call : CallsOf(Draw(row.scene, row.line), "DrawTextWithFont")) {
             if (call.args.at(1) == 495 + 30 * row.row && call.text == text) shown = true;
         }
         EXPECT_TRUE(shown) << "the scene has no place for this row";
@@ -246,7 +240,7 @@ TEST_F(StorySceneTest, EveryRowTheScenesLayOutHasDialogueButTheTwoEmptyOnes) {
     for (int scene = 0; scene < kStoryScripts; ++scene) {
         for (int32_t line = 0; line < linesWithText[scene]; ++line) {
             SCOPED_TRACE("scene " + std::to_string(scene) + " line " + std::to_string(line));
-            const auto rows = Only(Draw(scene, line), "DrawTextWithFont");
+            const auto rows = CallsOf(Draw(scene, line), "DrawTextWithFont");
             EXPECT_FALSE(rows.empty());
             const bool emptyLine = (scene == 2 && line == 9) || (scene == 5 && line == 7);
             for (const auto& row : rows) EXPECT_EQ(row.text.empty(), emptyLine);
