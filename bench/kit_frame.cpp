@@ -61,6 +61,21 @@ Content& TheContent() {
     return content;
 }
 
+// The kit, headless, in the scratch content directory; false, with the
+// benchmark marked as skipped, when it does not come up.
+bool StartKit(benchmark::State& state) {
+    TheContent().Enter();
+    headless::Enable(true);
+    if (InitKit() == 0) return true;
+    state.SkipWithError("InitKit failed");
+    return false;
+}
+
+void StopKit() {
+    EndKit();
+    headless::Enable(false);
+}
+
 void BM_FrameSizedMemcpy(benchmark::State& state) {
     std::vector<uint32_t> a(800 * 600, 0x12345678u), b(800 * 600);
     for (auto _ : state) {
@@ -72,12 +87,7 @@ void BM_FrameSizedMemcpy(benchmark::State& state) {
 BENCHMARK(BM_FrameSizedMemcpy);
 
 void BM_HeavyFrameHeadless(benchmark::State& state) {
-    TheContent().Enter();
-    headless::Enable(true);
-    if (InitKit() != 0) {
-        state.SkipWithError("InitKit failed");
-        return;
-    }
+    if (!StartKit(state)) return;
     SelectDrawTarget(-2);
     const int background = LoadImageFile("graphics\\background.png");
     int health[130], healthBoss[100], bullets[16], ivy[8], ivyEx[8];
@@ -110,18 +120,12 @@ void BM_HeavyFrameHeadless(benchmark::State& state) {
         score += 10;
         FlipScreen();
     }
-    EndKit();
-    headless::Enable(false);
+    StopKit();
 }
 BENCHMARK(BM_HeavyFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadLargestSheet(benchmark::State& state) {
-    TheContent().Enter();
-    headless::Enable(true);
-    if (InitKit() != 0) {
-        state.SkipWithError("InitKit failed");
-        return;
-    }
+    if (!StartKit(state)) return;
     int loaded = 0;
     for (auto _ : state) {
         if (loaded == 16) {
@@ -135,8 +139,7 @@ void BM_LoadLargestSheet(benchmark::State& state) {
         benchmark::DoNotOptimize(LoadImageFile("graphics\\sheet.png"));
         ++loaded;
     }
-    EndKit();
-    headless::Enable(false);
+    StopKit();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3200 * 800 * 4);
 }
 BENCHMARK(BM_LoadLargestSheet)->Unit(benchmark::kMillisecond);
