@@ -1,5 +1,7 @@
 #include "play/Assets.h"
 
+#include "platform/Kit.h"
+
 int img_player[7];
 int img_effect_playerhitted[8];
 int img_ameba[5];
@@ -81,6 +83,10 @@ int Ex_Boss_2;
 int The_End_of_Lime;
 int Yourselves;
 int Lime_on_Stage;
+
+void PlayIfIdle(int handle) {
+    if (IsSoundPlaying(handle) == 0) PlaySoundHandle(handle, PLAY_BACKGROUND, 1);
+}
 }  // namespace sound
 
 const ImageAsset kImageAssets[] = {

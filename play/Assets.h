@@ -87,6 +87,9 @@ extern int Ex_Boss_2;
 extern int The_End_of_Lime;
 extern int Yourselves;
 extern int Lime_on_Stage;
+
+// Starts a sound once in the background, unless it is playing already.
+void PlayIfIdle(int handle);
 }  // namespace sound
 
 // One image asset. cells 0 means a whole image (one handle); otherwise the

@@ -4,17 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Kit.h"
 #include "play/Assets.h"
-
-namespace {
-
-void PlayIfIdle(int sound) {
-    if (IsSoundPlaying(sound) == 0) PlaySoundHandle(sound, PLAY_BACKGROUND, 1);
-}
-
-
-}  // namespace
 
 void Battle::Update() {
     field.Update();
@@ -33,7 +23,7 @@ void Battle::Update() {
 void Battle::AddScore(int64_t points) { score = play::AddSat(score, points); }
 
 void Battle::DestroyZako(Zako& zako) {
-    PlayIfIdle(sound::enemy_broken);
+    sound::PlayIfIdle(sound::enemy_broken);
     field.AddItem(zako.x, zako.y, zakoItemValue);
     effects.push_back(Effect{0, zako.x, zako.y, 1, 0});
     zako.dead = 1;
@@ -103,11 +93,11 @@ void Battle::CheckShotsOnBosses() {
             }
             if (boss.hitCount > 19) {
                 if (boss.type == 4 && boss.firstForm == 1) {
-                    PlayIfIdle(sound::palime_damaged);
+                    sound::PlayIfIdle(sound::palime_damaged);
                 } else if (boss.type == 3 || boss.type == 4) {
-                    PlayIfIdle(sound::lime_damaged);
+                    sound::PlayIfIdle(sound::lime_damaged);
                 } else if (boss.type == 1 || boss.type == 2) {
-                    PlayIfIdle(sound::boss_damaged);
+                    sound::PlayIfIdle(sound::boss_damaged);
                 }
                 boss.hitCount = 0;
                 AddScore(50);
@@ -137,7 +127,7 @@ void Battle::CollectItems() {
     for (size_t i = 0; i < field.items.size(); ++i) {
         Item& item = field.items[i];
         if (!play::Touches(item, p)) continue;
-        PlayIfIdle(sound::heal);
+        sound::PlayIfIdle(sound::heal);
         AddScore(100);
         health = std::min(play::AddSat(health, item.hp), 130);
         item.dead = 1;

@@ -290,7 +290,7 @@ void Boss::DrawChange() {
     if (cell < 0) cell = 0;
     DrawCell(img_boss_parasitelime_change, cell, int64_t{x} - r, int64_t{y} - r);
     if ((c >= 221 && c <= 230) || (c >= 101 && c <= 110)) {
-        if (IsSoundPlaying(sound::palime_broken) == 0) PlaySoundHandle(sound::palime_broken, PLAY_BACKGROUND, 1);
+        sound::PlayIfIdle(sound::palime_broken);
     }
     // The body shrinks for the last ten frames; the first of them still
     // draws at the old radius.

@@ -31,9 +31,7 @@ void Effect::DrawMiddle(int32_t x, int32_t y) {
     const int32_t t = (frame - 80) % 60;
     const int cell = t < 10 ? 0 : t < 20 ? 1 : 2 + (t - 20) / 10;
     DrawImageAt(0, 200, img_clear[cell], 1);
-    if (frame < 90 && IsSoundPlaying(sound::boss_clear) == 0) {
-        PlaySoundHandle(sound::boss_clear, PLAY_BACKGROUND, 1);
-    }
+    if (frame < 90) sound::PlayIfIdle(sound::boss_clear);
 }
 
 void Effect::DrawBig(int32_t x, int32_t y) {

@@ -12,9 +12,7 @@ void UpdateMenu(Game& game) {
         case 0:
             if (KeyDown(game, KEY_DOWN)) game.pauseCursor = 1;
             if (confirm && game.keyWait == 0) {
-                if (IsSoundPlaying(sound::decide) == 0) {
-                    PlaySoundHandle(sound::decide, PLAY_BACKGROUND, 1);
-                }
+                sound::PlayIfIdle(sound::decide);
                 ReturnToTitle(game);
                 // Left in the middle of a scene, the next run starts its
                 // scenes from their first line.

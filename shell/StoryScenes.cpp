@@ -157,9 +157,7 @@ void DrawExtraBossAfterStory(Story& story) {
     // it in this run of the program, and never again: the flag is set even
     // when the sound was already playing, and nothing clears it.
     if (story.line == 7 && story.soundPlayed == 0) {
-        if (IsSoundPlaying(sound::final_broken) == 0) {
-            PlaySoundHandle(sound::final_broken, PLAY_BACKGROUND, 1);
-        }
+        sound::PlayIfIdle(sound::final_broken);
         story.soundPlayed = 1;
     }
     DrawRows(story, kClosing, story.line == 10 ? story.boldFont : story.textFont);

@@ -47,7 +47,7 @@ void UpdateTitle(Game& game) {
     // player confirms "Quit" again once the cursor stands there.
     if (confirm && !movedOntoQuit) {
         game.inGame = 1;
-        if (IsSoundPlaying(sound::decide) == 0) PlaySoundHandle(sound::decide, PLAY_BACKGROUND, 1);
+        sound::PlayIfIdle(sound::decide);
         game.keyWait = 20;
     }
 }
