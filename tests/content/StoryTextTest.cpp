@@ -63,6 +63,7 @@ const int kLines[6] = {21, 15, 13, 4, 7, 24};
 // Japanese that has kana, kanji and full-width punctuation.
 std::string gameFacePath() {
     std::string path;
+    if (!FcInit()) return path;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -79,6 +80,7 @@ std::string gameFacePath() {
     }
     if (set) FcFontSetDestroy(set);
     FcPatternDestroy(pattern);
+    FcFini();  // the default configuration would otherwise outlive the test
     return path;
 }
 
