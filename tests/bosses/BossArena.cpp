@@ -7,15 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/Kit.h"
+#include "tests/support/Handles.h"
 
 namespace bosstest {
 
 namespace {
-
-template <std::size_t N>
-void Number(int (&table)[N], int base) {
-    for (std::size_t i = 0; i < N; ++i) table[i] = base + static_cast<int>(i);
-}
 
 template <typename Queue>
 void DropDead(Queue& queue) {
@@ -45,13 +41,13 @@ public:
 bool KitUp() { return kitUp; }
 
 void GiveHandles() {
-    Number(img_boss_leraje, kLeraje);
-    Number(img_boss_buer, kBuer);
-    Number(img_boss_lime, kLime);
-    Number(img_boss_parasitelime_stay, kStay);
-    Number(img_boss_parasitelime_ivy, kIvy);
-    Number(img_boss_parasitelime_change, kChange);
-    Number(img_boss_parasitelime_ex2, kEx2);
+    testsupport::NumberCells(img_boss_leraje, kLeraje);
+    testsupport::NumberCells(img_boss_buer, kBuer);
+    testsupport::NumberCells(img_boss_lime, kLime);
+    testsupport::NumberCells(img_boss_parasitelime_stay, kStay);
+    testsupport::NumberCells(img_boss_parasitelime_ivy, kIvy);
+    testsupport::NumberCells(img_boss_parasitelime_change, kChange);
+    testsupport::NumberCells(img_boss_parasitelime_ex2, kEx2);
     sound::palime_broken = kPalimeBroken;
     sound::palime_damaged = kPalimeDamaged;
     sound::lime_damaged = kLimeDamaged;

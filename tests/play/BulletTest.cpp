@@ -5,6 +5,7 @@
 #include "play/Assets.h"
 #include "play/Field.h"
 #include "tests/play/PlayKit.h"
+#include "tests/support/Handles.h"
 
 namespace {
 
@@ -140,11 +141,11 @@ TEST(BulletMotion, AbsurdValuesNeitherWrapNorTrap) {
 class BulletDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int c = 0; c < 16; ++c) img_bullet_ivy[c] = 1000 + c;
-        for (int c = 0; c < 12; ++c) img_bullet_ivy_ex[c] = 2000 + c;
-        for (int c = 0; c < 6; ++c) img_bullet_shadow[c] = 3000 + c;
-        for (int c = 0; c < 4; ++c) img_bullet_poisonous[c] = 3100 + c;
-        for (int c = 0; c < 3; ++c) img_bullet_meat[c] = 3200 + c;
+        testsupport::NumberCells(img_bullet_ivy, 1000);
+        testsupport::NumberCells(img_bullet_ivy_ex, 2000);
+        testsupport::NumberCells(img_bullet_shadow, 3000);
+        testsupport::NumberCells(img_bullet_poisonous, 3100);
+        testsupport::NumberCells(img_bullet_meat, 3200);
         img_bullet_player = 4000;
         img_bullet_arrow = 4001;
         img_bullet_arrow_ex = 4002;

@@ -6,16 +6,17 @@
 #include "play/Assets.h"
 #include "play/Battle.h"
 #include "tests/play/PlayKit.h"
+#include "tests/support/Handles.h"
 
 namespace {
 
 class EffectDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int c = 0; c < 7; ++c) img_effect_small[c] = 100 + c;
-        for (int c = 0; c < 8; ++c) img_effect_middle[c] = 200 + c;
-        for (int c = 0; c < 16; ++c) img_effect_big[c] = 300 + c;
-        for (int c = 0; c < 6; ++c) img_clear[c] = 400 + c;
+        testsupport::NumberCells(img_effect_small, 100);
+        testsupport::NumberCells(img_effect_middle, 200);
+        testsupport::NumberCells(img_effect_big, 300);
+        testsupport::NumberCells(img_clear, 400);
         sound::boss_clear = 77;
         battle = std::make_unique<Battle>();
     }

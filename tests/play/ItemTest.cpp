@@ -5,6 +5,7 @@
 #include "play/Assets.h"
 #include "play/Battle.h"
 #include "tests/play/PlayKit.h"
+#include "tests/support/Handles.h"
 
 TEST(ItemMotion, NewItemFallsTwoPixelsAFrameAndAnimatesInFortyFrameCycles) {
     Field field;
@@ -12,7 +13,7 @@ TEST(ItemMotion, NewItemFallsTwoPixelsAFrameAndAnimatesInFortyFrameCycles) {
     Item& item = field.items[0];
     EXPECT_EQ(item.r, 10);
     EXPECT_EQ(item.hp, 15);
-    for (int c = 0; c < 4; ++c) img_item[c] = 50 + c;
+    testsupport::NumberCells(img_item, 50);
     std::vector<int64_t> cells;
     for (int i = 0; i < 41; ++i) {
         auto calls = playtest::Record([&] { item.Draw(); });

@@ -5,6 +5,7 @@
 #include "play/Field.h"
 #include "tests/play/PlayKit.h"
 #include "tests/shell/Support.h"
+#include "tests/support/Handles.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ TEST_F(PlayerKeys, HeldZFiresAtOnceThenEveryFifteenFramesWithTheShootSound) {
 class PlayerDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int c = 0; c < 7; ++c) img_player[c] = 10 + c;
-        for (int c = 0; c < 8; ++c) img_effect_playerhitted[c] = 20 + c;
+        testsupport::NumberCells(img_player, 10);
+        testsupport::NumberCells(img_effect_playerhitted, 20);
         p.x = 300;
         p.y = 500;
     }

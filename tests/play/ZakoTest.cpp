@@ -6,6 +6,7 @@
 #include "play/Field.h"
 #include "play/Random.h"
 #include "tests/play/PlayKit.h"
+#include "tests/support/Handles.h"
 
 namespace {
 
@@ -93,9 +94,9 @@ TEST(ZakoMotion, WormSinksOnEveryThirdUpdateStartingWithTheFirst) {
 }
 
 TEST(ZakoDrawing, EachKindUsesItsTableCellsAndOffsets) {
-    for (int c = 0; c < 5; ++c) img_ameba[c] = 100 + c;
-    for (int c = 0; c < 4; ++c) img_poisonous[c] = 300 + c;
-    for (int c = 0; c < 6; ++c) img_worm[c] = 600 + c;
+    testsupport::NumberCells(img_ameba, 100);
+    testsupport::NumberCells(img_poisonous, 300);
+    testsupport::NumberCells(img_worm, 600);
     struct Case {
         int kind;
         uint32_t frame;

@@ -7,6 +7,7 @@
 
 #include "play/Assets.h"
 #include "tests/shell/Support.h"
+#include "tests/support/Handles.h"
 
 using namespace shelltest;
 
@@ -63,9 +64,9 @@ protected:
         std::copy(std::begin(img_health_boss), std::end(img_health_boss), savedBoss_);
         std::copy(std::begin(img_health_boss_final), std::end(img_health_boss_final), savedFinal_);
         // Distinct handles, so that every slice can be told apart.
-        for (int i = 0; i < 130; ++i) img_health[i] = 10000 + i;
-        for (int i = 0; i < 100; ++i) img_health_boss[i] = 20000 + i;
-        for (int i = 0; i < 100; ++i) img_health_boss_final[i] = 30000 + i;
+        testsupport::NumberCells(img_health, 10000);
+        testsupport::NumberCells(img_health_boss, 20000);
+        testsupport::NumberCells(img_health_boss_final, 30000);
         Stage& stage = game->stage;
         stage.sceneId = 1;
         stage.bossPending = 0;

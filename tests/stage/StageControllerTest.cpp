@@ -12,6 +12,7 @@
 #include "play/Assets.h"
 #include "play/Stage.h"
 #include "tests/stage/ScriptDir.h"
+#include "tests/support/Handles.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ TEST_F(StageControllerTest, DrawShowsBackgroundWarningOrBackdropByScene) {
     img_stage_extra[1] = 111;
     img_stage_three_boss = 130;
     img_stage_outline = 200;
-    for (int i = 0; i < 6; ++i) img_warning[i] = 300 + i;
+    testsupport::NumberCells(img_warning, 300);
 
     const BackdropCase cases[] = {
         {"extra stage scrolled past half", 10, 1, 0, 601, {{0, 1, 110}, {0, -599, 111}}},
