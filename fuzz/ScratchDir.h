@@ -19,7 +19,7 @@ inline void EnterScratchDir() {
     entered = true;
 }
 
-// Writes exactly these bytes to path.
+// Writes exactly these bytes to path (the other file-fed targets use it too).
 inline void PutFile(const char* path, const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(path, "wb");
     if (f == nullptr) std::abort();

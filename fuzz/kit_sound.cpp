@@ -7,17 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/ScratchDir.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 
 namespace {
-
-void PutFile(const char* path, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
 
 // One headless kit for the whole run, in a scratch folder of its own.
 void StartKitOnce() {
