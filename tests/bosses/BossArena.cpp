@@ -72,14 +72,18 @@ std::vector<CallerRecord> Callers(const Field& f) {
     return out;
 }
 
-Arena::Arena(int32_t hp, int32_t r, int32_t type) : field_(std::make_unique<Field>()) {
+void BringOnBoss(Field& field, int32_t hp, int32_t r, int32_t type) {
     GiveHandles();
-    headless::HoldKeys({});
     play::ResetRandomForTest();
-    field_->player.x = 300;
-    field_->player.y = 500;
-    field_->player.r = 17;
-    field_->AddBoss(hp, r, type);
+    field.player.x = 300;
+    field.player.y = 500;
+    field.player.r = 17;
+    field.AddBoss(hp, r, type);
+}
+
+Arena::Arena(int32_t hp, int32_t r, int32_t type) : field_(std::make_unique<Field>()) {
+    headless::HoldKeys({});
+    BringOnBoss(*field_, hp, r, type);
 }
 
 void Arena::Step(int frames) {

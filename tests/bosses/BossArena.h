@@ -63,6 +63,10 @@ struct Extent {
     int loX, hiX, loY, hiY;
 };
 
+// A fresh generator and the boss handles given, then the heroine at her
+// stage start point and the boss added to the field.
+void BringOnBoss(Field& field, int32_t hp, int32_t r, int32_t type);
+
 class Arena {
 public:
     // A fresh field and a fresh generator; the heroine at her stage start

@@ -9,7 +9,6 @@
 
 #include "platform/Kit.h"
 #include "play/Battle.h"
-#include "play/Random.h"
 #include "tests/bosses/BossArena.h"
 
 using namespace bosstest;
@@ -146,15 +145,10 @@ private:
 // drawn every frame as the game does, until the boss falls, her health runs out or
 // the frame limit.
 FightResult Fight(int32_t hp, int32_t r, int32_t type, int limit) {
-    GiveHandles();
-    play::ResetRandomForTest();
     auto battle = std::make_unique<Battle>();
     battle->transition = 0;
     Field& field = battle->field;
-    field.player.x = 300;
-    field.player.y = 500;
-    field.player.r = 17;
-    field.AddBoss(hp, r, type);
+    BringOnBoss(field, hp, r, type);
     Heroine heroine;
     FightResult out;
     while (out.frames < limit && battle->health != 0 && !battle->transition) {
