@@ -150,41 +150,54 @@ struct Sound {
 Mixer::Mixer() = default;
 Mixer::~Mixer() = default;
 
-int Mixer::AddPcm(std::vector<float> stereo, int rate, int voices, const LoopSource& loops,
-                  const std::string& name) {
+namespace {
+
+std::unique_ptr<Sound> NewSound(int rate, int64_t total, const LoopSource& loops,
+                                const std::string& name) {
     auto s = std::make_unique<Sound>();
     s->name = name;
     s->rate = rate;
     s->step = StepFor(rate);
-    s->total = static_cast<int64_t>(stereo.size() / 2);
-    s->pcm = std::move(stereo);
+    s->total = total;
     s->loops = loops;
-    s->voices.resize(static_cast<size_t>(std::clamp(voices, 1, 16)));
+    return s;
+}
+
+}  // namespace
+
+int Mixer::Add(std::unique_ptr<Sound> sound) {
     std::lock_guard<std::mutex> guard(mutex_);
-    sounds_.push_back(std::move(s));
+    sounds_.push_back(std::move(sound));
     return static_cast<int>(sounds_.size() - 1);
+}
+
+Sound* Mixer::Find(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= sounds_.size()) return nullptr;
+    return sounds_[static_cast<size_t>(index)].get();
+}
+
+int Mixer::AddPcm(std::vector<float> stereo, int rate, int voices, const LoopSource& loops,
+                  const std::string& name) {
+    auto s = NewSound(rate, static_cast<int64_t>(stereo.size() / 2), loops, name);
+    s->pcm = std::move(stereo);
+    s->voices.resize(static_cast<size_t>(std::clamp(voices, 1, 16)));
+    return Add(std::move(s));
 }
 
 int Mixer::AddStream(std::unique_ptr<StreamDecoder> decoder, int rate, int64_t totalFrames,
                      const LoopSource& loops, const std::string& name) {
-    auto s = std::make_unique<Sound>();
-    s->name = name;
-    s->rate = rate;
-    s->step = StepFor(rate);
-    s->total = totalFrames;
-    s->loops = loops;
+    auto s = NewSound(rate, totalFrames, loops, name);
     s->streamed = true;
     s->stream = std::make_unique<Sound::Stream>();
     s->stream->decoder = std::move(decoder);
-    std::lock_guard<std::mutex> guard(mutex_);
-    sounds_.push_back(std::move(s));
-    return static_cast<int>(sounds_.size() - 1);
+    return Add(std::move(s));
 }
 
 bool Mixer::Play(int index, bool loop, bool fromTop) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (index < 0 || static_cast<size_t>(index) >= sounds_.size()) return false;
-    Sound& s = *sounds_[static_cast<size_t>(index)];
+    Sound* found = Find(index);
+    if (!found) return false;
+    Sound& s = *found;
     const LoopRange range = loop ? ResolveLoop(s.loops, s.total, s.rate) : LoopRange{0, s.total};
     static uint64_t serial = 0;
     if (s.streamed) {
@@ -213,8 +226,9 @@ bool Mixer::Play(int index, bool loop, bool fromTop) {
 
 bool Mixer::Stop(int index) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (index < 0 || static_cast<size_t>(index) >= sounds_.size()) return false;
-    Sound& s = *sounds_[static_cast<size_t>(index)];
+    Sound* found = Find(index);
+    if (!found) return false;
+    Sound& s = *found;
     if (s.streamed) {
         s.stream->voice.active = false;
         s.stream->gen.fetch_add(1, std::memory_order_acq_rel);
@@ -225,8 +239,9 @@ bool Mixer::Stop(int index) {
 
 bool Mixer::Playing(int index) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (index < 0 || static_cast<size_t>(index) >= sounds_.size()) return false;
-    Sound& s = *sounds_[static_cast<size_t>(index)];
+    Sound* found = Find(index);
+    if (!found) return false;
+    Sound& s = *found;
     if (s.streamed) return s.stream->voice.active;
     for (const Voice& v : s.voices)
         if (v.active) return true;
@@ -235,22 +250,25 @@ bool Mixer::Playing(int index) {
 
 bool Mixer::SetVolume(int index, int volume) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (index < 0 || static_cast<size_t>(index) >= sounds_.size()) return false;
-    sounds_[static_cast<size_t>(index)]->volume = std::clamp(volume, 0, 255);
+    Sound* s = Find(index);
+    if (!s) return false;
+    s->volume = std::clamp(volume, 0, 255);
     return true;
 }
 
 bool Mixer::SetLoopMs(int index, int64_t ms) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (index < 0 || static_cast<size_t>(index) >= sounds_.size()) return false;
-    sounds_[static_cast<size_t>(index)]->loops.explicitMs = ms < 0 ? 0 : ms;
+    Sound* s = Find(index);
+    if (!s) return false;
+    s->loops.explicitMs = ms < 0 ? 0 : ms;
     return true;
 }
 
 int64_t Mixer::Position(int index) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (index < 0 || static_cast<size_t>(index) >= sounds_.size()) return -1;
-    Sound& s = *sounds_[static_cast<size_t>(index)];
+    Sound* found = Find(index);
+    if (!found) return -1;
+    Sound& s = *found;
     if (s.streamed) return s.stream->voice.active ? s.stream->timeline : -1;
     const Voice* latest = nullptr;
     for (const Voice& v : s.voices)

@@ -93,6 +93,10 @@ public:
     size_t Count();
 
 private:
+    int Add(std::unique_ptr<Sound> sound);
+    // The sound at an index, or null; the caller holds mutex_.
+    Sound* Find(int index);
+
     std::mutex mutex_;
     std::vector<std::unique_ptr<Sound>> sounds_;
 };
