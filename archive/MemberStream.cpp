@@ -17,6 +17,13 @@ bool PlausibleDecodedSize(uint64_t packedSize, uint64_t dataSize) {
     if (tokens > UINT64_MAX / 8195) return true;
     return dataSize <= (tokens * 8195 + 2) / 3;
 }
+
+// The stream's own handle on the archive file. With the kit's plain files
+// in force, the archive's handle lets the open skip the path walk.
+FileHandle OpenOwnHandle(const Archive& a) {
+    if (&ArchivePlain::Ops() == &PlainFileOperations()) return PlainFiles::OpenAgain(a.path, a.file);
+    return ArchivePlain::Ops().openFile(a.path, 0, 1, 0);
+}
 }  // namespace
 
 uint64_t MemberStream::DataSize() const { return archive->ReadEntry(entry).dataSize; }
@@ -46,7 +53,7 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
     archive = a;
     async = asyncFlag;
     if (!a->inMemory) {
-        file = ArchivePlain::Ops().openFile(a->path, 0, 1, 0);
+        file = OpenOwnHandle(*a);
         if (!file) {
             Close();
             return -1;

@@ -19,6 +19,10 @@ struct PlainFile {
     int fd = -1;
     int64_t position = 0;
     bool atEnd = false;
+    // The file as it was when opened, so that a second open of the same
+    // path can tell whether the path still names it.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 PlainFile* FromHandle(FileHandle handle) {
@@ -55,7 +59,7 @@ int64_t ReadFully(int fd, void* buffer, uint64_t bytes, int64_t offset) {
 // Opens an existing regular file read-only; -1 otherwise. Non-blocking so
 // that a FIFO or a device swapped in after the resolver looked can never
 // hold the open; fstat then keeps only regular files.
-int OpenRegular(const std::string& utf8Path) {
+int OpenRegular(const std::string& utf8Path, struct stat* opened = nullptr) {
     std::string host;
     if (!ResolveHost(utf8Path, HostKind::File, host)) return -1;
     int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -65,7 +69,20 @@ int OpenRegular(const std::string& utf8Path) {
         close(fd);
         return -1;
     }
+    if (opened) *opened = st;
     return fd;
+}
+
+FileHandle NewHandle(int fd, const struct stat& st) {
+    PlainFile* file = new (std::nothrow) PlainFile;
+    if (!file) {
+        close(fd);
+        return 0;
+    }
+    file->fd = fd;
+    file->device = st.st_dev;
+    file->inode = st.st_ino;
+    return reinterpret_cast<FileHandle>(file);
 }
 
 bool ToHostPath(const char16_t* path, HostKind kind, std::string& host) {
@@ -85,15 +102,30 @@ FileHandle OpenFile(const char16_t* path, int cacheFlag, int blockFlag, int asyn
     (void)asyncFlag;
     std::string utf8;
     if (!path || !StrictUtf16ToUtf8(path, utf8)) return 0;
-    int fd = OpenRegular(utf8);
+    struct stat st;
+    int fd = OpenRegular(utf8, &st);
     if (fd < 0) return 0;
-    PlainFile* file = new (std::nothrow) PlainFile;
-    if (!file) {
-        close(fd);
-        return 0;
+    return NewHandle(fd, st);
+}
+
+FileHandle OpenAgain(const char16_t* path, FileHandle sibling) {
+    // Member streams open their archive over and over; the archive's own
+    // handle already holds the file, so when the path (as the host spells
+    // it, the way the resolver first tries it) still names that very file,
+    // one stat and a dup stand in for the whole open. Anything else, the
+    // file replaced or gone included, is an ordinary open.
+    const PlainFile* known = FromHandle(sibling);
+    std::string utf8;
+    if (known && path && StrictUtf16ToUtf8(path, utf8) && !utf8.empty()) {
+        std::replace(utf8.begin(), utf8.end(), '\\', '/');
+        struct stat st;
+        if (stat(utf8.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == known->device &&
+            st.st_ino == known->inode) {
+            const int fd = fcntl(known->fd, F_DUPFD_CLOEXEC, 0);
+            if (fd >= 0) return NewHandle(fd, st);
+        }
     }
-    file->fd = fd;
-    return reinterpret_cast<FileHandle>(file);
+    return OpenFile(path, 0, 1, 0);
 }
 
 int CloseFile(FileHandle handle) {

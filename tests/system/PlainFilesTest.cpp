@@ -162,6 +162,38 @@ TEST_F(PlainFilesTest, NullHandleIsAnErrorEverywhere) {
     EXPECT_EQ(PlainFiles::IsIdle(0), -1);
 }
 
+// A second open of a path another handle holds gives what the path names
+// now, with a position of its own: the same file while it stays, the new
+// one once it is replaced, nothing once it is gone.
+TEST_F(PlainFilesTest, OpeningAgainFollowsThePathNotTheOpenHandle) {
+    auto readAll = [](FileHandle h) {
+        char b[16] = {};
+        const int64_t n = PlainFiles::ReadData(b, 1, sizeof b, h);
+        return std::string(b, static_cast<size_t>(n > 0 ? n : 0));
+    };
+    Put("a.bin", "first");
+    FileHandle held = PlainFiles::OpenFile(u"a.bin", 0, 1, 0);
+    ASSERT_NE(held, 0u);
+    char two[2];
+    ASSERT_EQ(PlainFiles::ReadData(two, 1, 2, held), 2);
+    for (const char16_t* path : {u"a.bin", u"A.BIN"}) {
+        FileHandle again = PlainFiles::OpenAgain(path, held);
+        ASSERT_NE(again, 0u);
+        EXPECT_EQ(readAll(again), "first");
+        PlainFiles::CloseFile(again);
+    }
+    EXPECT_EQ(readAll(held), "rst");
+
+    Put("b.bin", "second");
+    ASSERT_EQ(rename("b.bin", "a.bin"), 0);
+    FileHandle replaced = PlainFiles::OpenAgain(u"a.bin", held);
+    EXPECT_EQ(readAll(replaced), "second");
+    PlainFiles::CloseFile(replaced);
+    ASSERT_EQ(unlink("a.bin"), 0);
+    EXPECT_EQ(PlainFiles::OpenAgain(u"a.bin", held), 0u);
+    PlainFiles::CloseFile(held);
+}
+
 TEST_F(PlainFilesTest, SizeIsReadAgainWhenTheFileGrows) {
     Put("grow.bin", "abc");
     FileHandle h = PlainFiles::OpenFile(u"grow.bin", 0, 1, 0);
