@@ -115,11 +115,28 @@ FileHandle OpenAgain(const char16_t* path, FileHandle sibling) {
     // one stat and a dup stand in for the whole open. Anything else, the
     // file replaced or gone included, is an ordinary open.
     const PlainFile* known = FromHandle(sibling);
+    // Archive paths are nearly always ASCII: those are narrowed in place,
+    // anything else goes through the strict conversion.
+    char ascii[1024];
     std::string utf8;
-    if (known && path && StrictUtf16ToUtf8(path, utf8) && !utf8.empty()) {
-        std::replace(utf8.begin(), utf8.end(), '\\', '/');
+    const char* host = nullptr;
+    if (known && path) {
+        size_t n = 0;
+        while (n < sizeof ascii && path[n] && path[n] < 0x80) {
+            ascii[n] = path[n] == u'\\' ? '/' : static_cast<char>(path[n]);
+            ++n;
+        }
+        if (n < sizeof ascii && !path[n]) {
+            ascii[n] = 0;
+            host = ascii;
+        } else if (StrictUtf16ToUtf8(path, utf8)) {
+            std::replace(utf8.begin(), utf8.end(), '\\', '/');
+            host = utf8.c_str();
+        }
+    }
+    if (host && host[0]) {
         struct stat st;
-        if (stat(utf8.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == known->device &&
+        if (stat(host, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == known->device &&
             st.st_ino == known->inode) {
             const int fd = fcntl(known->fd, F_DUPFD_CLOEXEC, 0);
             if (fd >= 0) return NewHandle(fd, st);
