@@ -17,6 +17,7 @@
 #include "archive/ArchiveFiles.h"
 
 #include <atomic>
+#include <iterator>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -127,6 +128,44 @@ int CountQuestionMarks(const void* s, int32_t cp) {
         count += c.code == '?';
         p += c.length;
     }
+}
+
+// Whether every ASCII character is a single byte of its own value in the
+// page, both ways. Then an ASCII name converts by narrowing each unit, and
+// comes out with the same '?' it went in with. Worked out once per page.
+bool AsciiIsItself(int32_t cp) {
+    static constexpr int32_t kPages[] = {932, 936, 949, 950, 1252, 1200, 1201, 65001, 32764, 32766, 32767};
+    static std::atomic<int8_t> known[std::size(kPages)];  // 0 not yet, 1 yes, 2 no
+    size_t at = 0;
+    while (at < std::size(kPages) && kPages[at] != cp) ++at;
+    if (at == std::size(kPages)) return false;
+    if (const int8_t k = known[at].load(std::memory_order_relaxed)) return k == 1;
+    bool itself = UnitSize(cp) == 1;
+    for (uint32_t c = 1; itself && c < 0x80; ++c) {
+        uint8_t bytes[8] = {};
+        const uint8_t one[2] = {static_cast<uint8_t>(c), 0};
+        const CharAt back = DecodeCharAt(one, cp);
+        itself = EncodeCharInto(c, cp, bytes, sizeof bytes) == 1 && bytes[0] == c && back.code == c &&
+                 back.length == 1;
+    }
+    known[at].store(itself ? 1 : 2, std::memory_order_relaxed);
+    return itself;
+}
+
+// The member's name in the archive's page, whole; false when it does not
+// fit or a character the page cannot hold would come out as '?', which a
+// search would take for a wildcard.
+bool MemberName(const char16_t* member, int32_t cp, void* out, uint64_t outSize) {
+    uint64_t n = 0;
+    while (member[n] && member[n] < 0x80) ++n;
+    if (!member[n] && AsciiIsItself(cp)) {
+        if (n + 1 > outSize) return false;
+        auto* o = static_cast<uint8_t*>(out);
+        for (uint64_t i = 0; i <= n; ++i) o[i] = static_cast<uint8_t>(member[i]);
+        return true;
+    }
+    return ArchiveText::ConvertWhole(member, CP_UTF16LE, out, cp, outSize) &&
+           CountQuestionMarks(member, CP_UTF16LE) == CountQuestionMarks(out, cp);
 }
 
 void GiveBackUse(int32_t index) {
@@ -351,11 +390,9 @@ int MapPathToArchive(const char16_t* path, int32_t* outIndex, void* outName, uin
     if (outName) {
         const int32_t cp = archiveSlots[index]->archive.codePage;
         // A cut name could open another member whose name is the prefix,
-        // and a character the archive's page cannot hold comes out as '?',
-        // which a search would take for a wildcard: either way the path is
-        // not archived.
-        if (!ArchiveText::ConvertWhole(member, CP_UTF16LE, outName, cp, outNameSize) ||
-            CountQuestionMarks(member, CP_UTF16LE) != CountQuestionMarks(outName, cp)) {
+        // and a '?' that was not there would be a wildcard: either way the
+        // path is not archived.
+        if (!MemberName(member, cp, outName, outNameSize)) {
             GiveBackUse(index);
             return -1;
         }
