@@ -17,13 +17,6 @@ bool PlausibleDecodedSize(uint64_t packedSize, uint64_t dataSize) {
     if (tokens > UINT64_MAX / 8195) return true;
     return dataSize <= (tokens * 8195 + 2) / 3;
 }
-
-// The stream's own handle on the archive file. With the kit's plain files
-// in force, the archive's handle lets the open skip the path walk.
-FileHandle OpenOwnHandle(const Archive& a) {
-    if (&ArchivePlain::Ops() == &PlainFileOperations()) return PlainFiles::OpenAgain(a.path, a.file);
-    return ArchivePlain::Ops().openFile(a.path, 0, 1, 0);
-}
 }  // namespace
 
 uint64_t MemberStream::DataSize() const { return archive->ReadEntry(entry).dataSize; }
@@ -52,8 +45,12 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     archive = a;
     async = asyncFlag;
-    if (!a->inMemory) {
-        file = OpenOwnHandle(*a);
+    // With the kit's plain files in force the stream's own handle is had
+    // from the archive's once the member is found, already at its start;
+    // either order ends the same, and a stand-in layer sees the open first.
+    const bool fromArchiveHandle = !a->inMemory && &ArchivePlain::Ops() == &PlainFileOperations();
+    if (!a->inMemory && !fromArchiveHandle) {
+        file = ArchivePlain::Ops().openFile(a->path, 0, 1, 0);
         if (!file) {
             Close();
             return -1;
@@ -69,6 +66,13 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
     if (!AddU64(a->DataStart(), e.dataOffset, start) || !ExtentFits(start, e.StoredSize(), a->archiveLength)) {
         Close();
         return -1;
+    }
+    if (fromArchiveHandle) {
+        file = PlainFiles::OpenAgain(a->path, a->file, static_cast<int64_t>(start));
+        if (!file) {
+            Close();
+            return -1;
+        }
     }
     // An empty member opens empty, whatever its stored bytes say: there is
     // nothing to decode, and in an image its block was never un-keyed.
@@ -101,7 +105,8 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
         ApplyKey(packed, static_cast<int64_t>(e.packedSize), KeyPosition(0), a->key);
     } else {
         readOffset = static_cast<int64_t>(start);
-        if (ArchivePlain::Ops().setPosition(file, readOffset, 0) != 0) {
+        if (ArchivePlain::Ops().getPosition(file) != readOffset &&
+            ArchivePlain::Ops().setPosition(file, readOffset, 0) != 0) {
             Close();
             return -1;
         }

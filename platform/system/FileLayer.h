@@ -63,10 +63,11 @@ int GetWorkDirBounded(char16_t* buffer, uint64_t sizeBytes);
 intptr_t BeginSearch(const char16_t* pattern, FileFindInfo* info);
 int ContinueSearch(intptr_t search, FileFindInfo* info);
 int EndSearch(intptr_t search);
-// OpenFile(path, 0, 1, 0) for a path that another open handle may already
-// hold: the same result, with a position and end flag of its own, only
-// cheaper when the path still names the file behind `sibling`.
-FileHandle OpenAgain(const char16_t* path, FileHandle sibling);
+// OpenFile(path, 0, 1, 0) and SetPosition(position, 0) for a path that
+// another open handle may already hold: the same result, with a position
+// and end flag of its own, only cheaper when the path still names the file
+// behind `sibling`.
+FileHandle OpenAgain(const char16_t* path, FileHandle sibling, int64_t position);
 }  // namespace PlainFiles
 
 // Resolves a path written with '\' or '/' to an existing host path (exact

@@ -108,12 +108,13 @@ FileHandle OpenFile(const char16_t* path, int cacheFlag, int blockFlag, int asyn
     return NewHandle(fd, st);
 }
 
-FileHandle OpenAgain(const char16_t* path, FileHandle sibling) {
+FileHandle OpenAgain(const char16_t* path, FileHandle sibling, int64_t position) {
     // Member streams open their archive over and over; the archive's own
     // handle already holds the file, so when the path (as the host spells
     // it, the way the resolver first tries it) still names that very file,
-    // one stat and a dup stand in for the whole open. Anything else, the
-    // file replaced or gone included, is an ordinary open.
+    // one stat and a dup stand in for the whole open, and the stat's size
+    // places the new handle as a seek would. Anything else, the file
+    // replaced or gone included, is an ordinary open and seek.
     const PlainFile* known = FromHandle(sibling);
     // Archive paths are nearly always ASCII: those are narrowed in place,
     // anything else goes through the strict conversion.
@@ -139,10 +140,16 @@ FileHandle OpenAgain(const char16_t* path, FileHandle sibling) {
         if (stat(host, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == known->device &&
             st.st_ino == known->inode) {
             const int fd = fcntl(known->fd, F_DUPFD_CLOEXEC, 0);
-            if (fd >= 0) return NewHandle(fd, st);
+            if (fd >= 0) {
+                const FileHandle h = NewHandle(fd, st);
+                if (h) FromHandle(h)->position = std::clamp<int64_t>(position, 0, st.st_size);
+                return h;
+            }
         }
     }
-    return OpenFile(path, 0, 1, 0);
+    const FileHandle h = OpenFile(path, 0, 1, 0);
+    if (h) SetPosition(h, position, 0);
+    return h;
 }
 
 int CloseFile(FileHandle handle) {

@@ -163,8 +163,9 @@ TEST_F(PlainFilesTest, NullHandleIsAnErrorEverywhere) {
 }
 
 // A second open of a path another handle holds gives what the path names
-// now, with a position of its own: the same file while it stays, the new
-// one once it is replaced, nothing once it is gone.
+// now, placed as a seek from the start would place it, with a position of
+// its own: the same file while it stays, the new one once it is replaced,
+// nothing once it is gone.
 TEST_F(PlainFilesTest, OpeningAgainFollowsThePathNotTheOpenHandle) {
     auto readAll = [](FileHandle h) {
         char b[16] = {};
@@ -176,21 +177,33 @@ TEST_F(PlainFilesTest, OpeningAgainFollowsThePathNotTheOpenHandle) {
     ASSERT_NE(held, 0u);
     char two[2];
     ASSERT_EQ(PlainFiles::ReadData(two, 1, 2, held), 2);
-    for (const char16_t* path : {u"a.bin", u"A.BIN"}) {
-        FileHandle again = PlainFiles::OpenAgain(path, held);
+    const struct {
+        const char16_t* path;
+        int64_t position;
+        int64_t placed;
+        const char* rest;
+    } cases[] = {
+        {u"a.bin", 0, 0, "first"},
+        {u"A.BIN", 1, 1, "irst"},
+        {u"a.bin", 99, 5, ""},
+        {u"a.bin", -3, 0, "first"},
+    };
+    for (const auto& c : cases) {
+        FileHandle again = PlainFiles::OpenAgain(c.path, held, c.position);
         ASSERT_NE(again, 0u);
-        EXPECT_EQ(readAll(again), "first");
+        EXPECT_EQ(PlainFiles::GetPosition(again), c.placed);
+        EXPECT_EQ(readAll(again), c.rest);
         PlainFiles::CloseFile(again);
     }
     EXPECT_EQ(readAll(held), "rst");
 
     Put("b.bin", "second");
     ASSERT_EQ(rename("b.bin", "a.bin"), 0);
-    FileHandle replaced = PlainFiles::OpenAgain(u"a.bin", held);
-    EXPECT_EQ(readAll(replaced), "second");
+    FileHandle replaced = PlainFiles::OpenAgain(u"a.bin", held, 3);
+    EXPECT_EQ(readAll(replaced), "ond");
     PlainFiles::CloseFile(replaced);
     ASSERT_EQ(unlink("a.bin"), 0);
-    EXPECT_EQ(PlainFiles::OpenAgain(u"a.bin", held), 0u);
+    EXPECT_EQ(PlainFiles::OpenAgain(u"a.bin", held, 0), 0u);
     PlainFiles::CloseFile(held);
 }
 
