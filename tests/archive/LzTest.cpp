@@ -138,6 +138,91 @@ TEST(DecompressLz, BrokenBlocksStayInsideBothBuffers) {
     }
 }
 
+// Builds a token stream (escape 0xFF) beside the bytes it decodes to, byte
+// by byte, for blocks long enough that the decoder is well into the stream
+// when something goes wrong.
+struct Stream {
+    Bytes tokens, decoded;
+    Stream& Literals(const std::string& s) {
+        tokens.insert(tokens.end(), s.begin(), s.end());
+        decoded.insert(decoded.end(), s.begin(), s.end());
+        return *this;
+    }
+    // Lengths 4 to 8195 with a one- or two-byte distance of 1 to 65536.
+    Stream& Match(uint32_t length, uint32_t distance) {
+        const uint32_t l = length - 4, v = distance - 1;
+        const bool wide = v > 0xFF;
+        tokens.push_back(0xFF);
+        tokens.push_back(static_cast<uint8_t>((l & 31) << 3 | (l > 31 ? 4 : 0) | (wide ? 1 : 0)));
+        if (l > 31) tokens.push_back(static_cast<uint8_t>(l >> 5));
+        tokens.push_back(static_cast<uint8_t>(v));
+        if (wide) tokens.push_back(static_cast<uint8_t>(v >> 8));
+        for (uint32_t i = 0; i < length; ++i) decoded.push_back(decoded[decoded.size() - distance]);
+        return *this;
+    }
+    Stream& Raw(const Bytes& b) {
+        tokens.insert(tokens.end(), b.begin(), b.end());
+        return *this;
+    }
+};
+
+TEST(DecompressLz, BrokenBlockAfterALongGoodStartLeavesTheRestOfTheOutput) {
+    Stream good;
+    good.Literals("Every run of literals and every match here is short, as in text; ")
+        .Match(5, 50)
+        .Literals("xyz")
+        .Match(20, 60)
+        .Match(40, 90)
+        .Match(13, 17)
+        .Match(6, 3)
+        .Literals("ab")
+        .Match(33, 100)
+        .Match(64, 130)
+        .Match(100, 40)
+        .Literals("q");
+    const std::string tail(40, '.');  // more stream after the bad token
+    const Bytes farBack = {0xFF, 0x01, 0x00, 0xF0};  // distance 61441
+    const struct {
+        const char* name;
+        Stream good;  // what decodes before the bad part
+        Bytes bad;
+        uint32_t room;  // output capacity beyond the good part
+        size_t extra;   // bytes of the bad part that still come out
+    } cases[] = {
+        {"distance beyond the output so far, more stream after it", good, Stream().Raw(farBack).Literals(tail).tokens,
+         100, 0},
+        {"the same right after a short match", Stream(good).Match(7, 20), Stream().Raw(farBack).Literals(tail).tokens,
+         100, 0},
+        {"the same right after a 40-byte match", Stream(good).Match(40, 90),
+         Stream().Raw(farBack).Literals(tail).tokens, 100, 0},
+        {"trailing lone escape", good, {0xFF}, 100, 0},
+        {"missing distance bytes", good, {0xFF, 0x02, 0x10}, 100, 0},
+        {"copy overrunning originalSize", good, Stream().Raw({0xFF, 0x80, 29}).Literals(tail).tokens, 10, 0},
+        {"literals overrunning originalSize", good, Stream().Literals(tail).tokens, 7, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t capacity = c.good.decoded.size() + c.room;
+        Bytes tokens = c.good.tokens;
+        tokens.insert(tokens.end(), c.bad.begin(), c.bad.end());
+        const Bytes block = Block(0xFF, static_cast<uint32_t>(capacity), tokens);
+        int32_t result = 0;
+        const Bytes out = DecodeGuarded(block, capacity, &result);
+        Bytes expect = c.good.decoded;
+        expect.insert(expect.end(), c.extra, '.');
+        expect.resize(capacity, 0xEE);
+        EXPECT_EQ(out, expect);
+        Bytes buf(capacity);
+        const LzDecodeResult r = DecodeLzBounded(block.data(), block.size(), buf.data(), buf.size());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.produced, c.good.decoded.size() + c.extra);
+    }
+    // The same stream with nothing bad after it decodes whole.
+    const Bytes block = Block(0xFF, static_cast<uint32_t>(good.decoded.size()), good.tokens);
+    int32_t result = 0;
+    EXPECT_EQ(DecodeGuarded(block, good.decoded.size(), &result), good.decoded);
+}
+
 TEST(DecodeLzBounded, NoRoomAtAllIsBrokenWithoutTouchingTheOutput) {
     const Bytes block = Block(0xFF, 0, {0x0F, 0x00, 0x01, 0x00, 'a'});
     const LzDecodeResult r = DecodeLzBounded(block.data(), block.size(), nullptr, 0);
