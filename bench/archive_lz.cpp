@@ -32,9 +32,17 @@ Bytes Gather(const fs::path& dir, const std::vector<std::string>& extensions, si
     Bytes all;
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec)) {
+        // Build trees and hidden folders are not the project's text: the
+        // corpus stays the same whatever has been built beside it.
+        const std::string name = it->path().filename().string();
+        if (it->is_directory() && (name.starts_with("build") || name.starts_with("."))) {
+            it.disable_recursion_pending();
+            continue;
+        }
         for (const auto& ext : extensions)
             if (it->path().extension() == ext) files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         const Bytes b = ReadFile(f);

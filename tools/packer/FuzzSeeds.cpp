@@ -40,13 +40,19 @@ int main(int argc, char** argv) {
             o.version = version;
             o.compress = compress;
             o.forceCompress = compress && version >= 5;
-            Write(dir / "archive" / ("v" + std::to_string(version) + (compress ? "c" : "s") + ".dxa"),
-                  Packer::BuildArchive(entries, o));
+            // Appended piece by piece: GCC 12 at -O3 takes a literal put in
+            // front of a temporary string for an overlapping copy and
+            // refuses to build it.
+            std::string name = "v";
+            name += std::to_string(version);
+            name += compress ? 'c' : 's';
+            name += ".dxa";
+            Write(dir / "archive" / name, Packer::BuildArchive(entries, o));
         }
     }
     const std::string lz[] = {"", "a", text, std::string(9000, 'z'), "abcabcabcabcabcabcabc"};
     for (size_t i = 0; i < std::size(lz); ++i)
-        Write(dir / "lz" / ("block" + std::to_string(i) + ".lz"),
+        Write(dir / "lz" / (std::string("block") + std::to_string(i) + ".lz"),
               Packer::CompressLz(reinterpret_cast<const uint8_t*>(lz[i].data()), lz[i].size()));
     return 0;
 }
