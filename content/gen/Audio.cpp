@@ -69,25 +69,25 @@ bool writeWav(const std::string& path, const Wave& w) {
     return std::fclose(f) == 0;
 }
 
-bool writeOgg(const std::string& path, const Wave& w, const Wave* right, float quality) {
-    int channels = right && right->size() == w.size() ? 2 : 1;
+bool encodeOgg(const std::string& path, const OggStream& stream) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, kRate, quality)) {
+    if (vorbis_encode_init_vbr(&vi, stream.channels, stream.rate, stream.quality)) {
+        vorbis_info_clear(&vi);
         std::fclose(f);
         return false;
     }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
-    vorbis_comment_add_tag(&vc, "ENCODER", "quorin content generator");
+    for (const auto& c : stream.comments) vorbis_comment_add(&vc, c.c_str());
     vorbis_dsp_state vd;
     vorbis_block vb;
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 0x51756f72);
+    ogg_stream_init(&os, stream.serial);
     ogg_packet hdr, hdrComm, hdrCode;
     vorbis_analysis_headerout(&vd, &vc, &hdr, &hdrComm, &hdrCode);
     ogg_stream_packetin(&os, &hdr);
@@ -103,14 +103,13 @@ bool writeOgg(const std::string& path, const Wave& w, const Wave* right, float q
     size_t pos = 0;
     bool eos = false;
     while (!eos) {
-        size_t n = std::min(chunk, w.size() - pos);
+        size_t n = std::min(chunk, stream.frames - pos);
         if (n == 0) {
             vorbis_analysis_wrote(&vd, 0);
         } else {
             float** buf = vorbis_analysis_buffer(&vd, int(n));
-            for (size_t i = 0; i < n; ++i) buf[0][i] = w.s[pos + i];
-            if (channels == 2)
-                for (size_t i = 0; i < n; ++i) buf[1][i] = right->s[pos + i];
+            for (int c = 0; c < stream.channels; ++c)
+                for (size_t i = 0; i < n; ++i) buf[c][i] = stream.sample(pos + i, c);
             vorbis_analysis_wrote(&vd, int(n));
             pos += n;
         }
@@ -138,6 +137,19 @@ bool writeOgg(const std::string& path, const Wave& w, const Wave* right, float q
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return std::fclose(f) == 0;
+}
+
+bool writeOgg(const std::string& path, const Wave& w, const Wave* right, float quality) {
+    const bool stereo = right && right->size() == w.size();
+    OggStream stream;
+    stream.channels = stereo ? 2 : 1;
+    stream.rate = kRate;
+    stream.frames = w.size();
+    stream.quality = quality;
+    stream.serial = 0x51756f72;
+    stream.comments = {"ENCODER=quorin content generator"};
+    stream.sample = [&](size_t i, int c) { return c == 0 ? w.s[i] : right->s[i]; };
+    return encodeOgg(path, stream);
 }
 
 double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }

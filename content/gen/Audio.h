@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ void edgeFades(Wave& w, double inSec, double outSec);
 
 // 16-bit PCM mono WAV.
 bool writeWav(const std::string& path, const Wave& w);
+// Any Ogg Vorbis stream: sample(frame, channel) gives each sample, -1..1.
+// A fixed serial keeps the bytes the same every run.
+struct OggStream {
+    int channels = 1;
+    int rate = kRate;
+    size_t frames = 0;
+    float quality = 0.1f;  // -0.1 .. 1
+    int serial = 0;
+    std::vector<std::string> comments;  // "NAME=value"
+    std::function<float(size_t, int)> sample;
+};
+bool encodeOgg(const std::string& path, const OggStream& stream);
+
 // Ogg Vorbis, quality -0.1 .. 1, mono or (with a right channel of the same
 // length) stereo; a fixed stream serial keeps the bytes the same every run.
 bool writeOgg(const std::string& path, const Wave& left, const Wave* right, float quality);

@@ -2,7 +2,6 @@
 
 #include <png.h>
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/Headless.h"
+#include "content/gen/Audio.h"
 #include "platform/Kit.h"
 #include "tests/support/Png.h"
 #include "tests/support/Wav.h"
@@ -100,63 +100,14 @@ void WriteWav(const std::string& path, int rate, int channels, int frames,
 
 void WriteOgg(const std::string& path, int rate, int channels, int frames,
               const std::vector<std::string>& comments) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) throw std::runtime_error("vorbis init");
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    for (const auto& c : comments) vorbis_comment_add(&vc, c.c_str());
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 12345);
-    std::vector<uint8_t> out;
-    auto writePage = [&](const ogg_page& og) {
-        out.insert(out.end(), og.header, og.header + og.header_len);
-        out.insert(out.end(), og.body, og.body + og.body_len);
-    };
-    ogg_packet header, headerComm, headerCode;
-    vorbis_analysis_headerout(&vd, &vc, &header, &headerComm, &headerCode);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &headerComm);
-    ogg_stream_packetin(&os, &headerCode);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og)) writePage(og);
-    int done = 0;
-    bool eos = false;
-    while (!eos) {
-        int chunk = frames - done < 4096 ? frames - done : 4096;
-        if (chunk > 0) {
-            float** buf = vorbis_analysis_buffer(&vd, chunk);
-            for (int i = 0; i < chunk; ++i)
-                for (int c = 0; c < channels; ++c)
-                    buf[c][i] = 0.25f * std::sin(static_cast<float>(done + i) * 0.03f);
-            vorbis_analysis_wrote(&vd, chunk);
-            done += chunk;
-        } else {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) {
-                    writePage(og);
-                    if (ogg_page_eos(&og)) eos = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    WriteFile(path, out);
+    gen::OggStream stream;
+    stream.channels = channels;
+    stream.rate = rate;
+    stream.frames = static_cast<size_t>(frames);
+    stream.serial = 12345;
+    stream.comments = comments;
+    stream.sample = [](size_t frame, int) { return 0.25f * std::sin(static_cast<float>(frame) * 0.03f); };
+    if (!gen::encodeOgg(path, stream)) throw std::runtime_error("cannot write " + path);
 }
 
 HeadlessKit::HeadlessKit(bool archiveLookup) {
