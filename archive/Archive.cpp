@@ -353,10 +353,6 @@ void* Archive::ImageAddress() {
 }
 
 int Archive::LoadWholeFile(const char16_t* filePath, const char* keyString, int noWait) {
-    // The handle is synchronous, so the read is over when it returns: the
-    // load is completed here whatever noWait says, and no later caller can
-    // race another to finish it.
-    (void)noWait;
     if (file || image) return -1;
     DeriveKey(keyString, key);
     loadFile = ArchivePlain::Ops().openFile(filePath, 0, 1, 0);
@@ -380,7 +376,10 @@ int Archive::LoadWholeFile(const char16_t* filePath, const char* keyString, int 
     loadPending = 1;
     inMemory = 1;
     fromCallerImage = ownsCopy = keepEncoded = 0;
-    CompleteLoad();
+    // The handle is synchronous, so the read is over already; with noWait
+    // the key is still on the image, and the first operation that needs
+    // the image takes it off.
+    if (!noWait) CompleteLoad();
     return 0;
 fail:
     ArchivePlain::Ops().closeFile(loadFile);

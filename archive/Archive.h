@@ -131,6 +131,7 @@ struct Archive {
     bool WalkMembers(const uint8_t* root, bool apply);
     int ApplyKeyToTree(const uint8_t* dirEntry);
     int MoveToDirImpl(const void* path, int restore, LookupName* out, bool* failedAtLast);
+    bool TrailingSeparator(const uint8_t* at, const CharAt& d) const;
     const uint8_t* LookUpEntry(const void* path);
     const uint8_t* FindFile(const LookupName& name) const;
     bool NameMatches(const uint8_t* nameEntry, const LookupName& name) const;

@@ -29,17 +29,24 @@ char16_t lastArchivePath[kPathUnits];
 int32_t lastPrefixLength = 0;  // bytes
 int32_t lastArchiveIndex = 0;
 
-// The archive file's path as the host names it. Candidates are upper-cased,
-// so on a case-sensitive file system every open of them searches the
-// folders for a case-insensitive match; each member stream opens the
-// archive again, so the archive is attached under the name found once. The
-// slot keeps the candidate, by which it is found again.
-// Empty when the real plain layer finds no such file, so that a walk past
-// folders without archives costs one search per candidate, not two.
-std::u16string HostPathFor(const char16_t* candidate) {
-    if (&ArchivePlain::Ops() != &PlainFileOperations()) return candidate;
+// The archive file as the host names it, and which file that is.
+struct HostFile {
+    std::u16string path;
+    FileIdentity identity;
+};
+
+// Candidates are upper-cased, so on a case-sensitive file system every open
+// of them searches the folders for a case-insensitive match; each member
+// stream opens the archive again, so the archive is attached under the name
+// found once. The slot keeps the candidate, by which it is found again.
+// An empty path when the real plain layer finds no such file, so that a
+// walk past folders without archives costs one search per candidate, not
+// two. A stand-in layer is given the candidate as it is.
+HostFile FindHostFile(const char16_t* candidate) {
+    if (&ArchivePlain::Ops() != &PlainFileOperations()) return {candidate, {}};
     const std::string host = ResolveHostPath(Utf16ToUtf8(candidate));
-    return host.empty() ? std::u16string() : Utf8ToUtf16(host);
+    if (host.empty()) return {};
+    return {Utf8ToUtf16(host), HostFileIdentity(host)};
 }
 
 int CountQuestionMarks(const void* s, int32_t cp) {
@@ -150,6 +157,23 @@ int AcquireArchive(const char16_t* path, int32_t hint) {
             return i;
         }
     }
+    const HostFile host = FindHostFile(path);
+    if (host.path.empty()) return -1;
+    // Another spelling of an archive that is open already (the game's
+    // folder reached by a relative and by an absolute path, say) is the same
+    // file: it shares that slot rather than holding the file open twice.
+    if (host.identity.known) {
+        seen = 0;
+        for (int32_t i = 0; i < kArchiveSlots && seen < archiveCount; ++i) {
+            ArchiveSlot* slot = archiveSlots[i];
+            if (!slot) continue;
+            ++seen;
+            if (slot->hostFile == host.identity) {
+                ++slot->useCount;
+                return i;
+            }
+        }
+    }
     if (archiveCount == kArchiveSlots) {
         ReleaseIdleArchives();
         if (archiveCount == kArchiveSlots) return -1;
@@ -160,8 +184,7 @@ int AcquireArchive(const char16_t* path, int32_t hint) {
         }
     Archive record;
     record.Reset();
-    const std::u16string hostPath = HostPathFor(path);
-    if (hostPath.empty() || record.AttachFile(hostPath.c_str(), nullptr) != 0) return -1;
+    if (record.AttachFile(host.path.c_str(), nullptr) != 0) return -1;
     auto* slot = static_cast<ArchiveSlot*>(AllocateTagged(sizeof(ArchiveSlot), __FILE__, __LINE__));
     if (!slot) {
         record.Release();
@@ -170,6 +193,9 @@ int AcquireArchive(const char16_t* path, int32_t hint) {
     std::memcpy(static_cast<void*>(&slot->archive), &record, sizeof record);
     slot->useCount = 1;
     CopyWideBounded(slot->path, path, sizeof slot->path);
+    // The file the attach opened, which may differ from the one looked at
+    // above if it was replaced in between.
+    slot->hostFile = host.identity.known ? PlainFiles::IdentityOf(record.file) : FileIdentity{};
     archiveSlots[index] = slot;
     ++archiveCount;
     return index;

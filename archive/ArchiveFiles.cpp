@@ -155,16 +155,18 @@ int64_t ReadData(void* buffer, uint64_t elementSize, uint64_t elementCount, File
     uint64_t want;
     if (__builtin_mul_overflow(elementSize, elementCount, &want)) want = UINT64_MAX;
     // A stream gives at most 2 GiB - 1 per call; larger requests go on
-    // until they are met or a call comes back short.
+    // until they are met or a call comes back short. A request of no bytes
+    // still asks the stream once: at the member's end that sets the end
+    // flag, as any read there does.
     uint64_t total = 0;
     auto* out = static_cast<uint8_t*>(buffer);
-    while (total < want) {
+    do {
         const uint64_t ask = want - total < 0x7FFFFFFFu ? want - total : 0x7FFFFFFFu;
         const int32_t got = r->stream.ReadData(out + total, ask);
         if (got <= 0) break;
         total += static_cast<uint64_t>(got);
         if (static_cast<uint64_t>(got) < ask) break;
-    }
+    } while (total < want);
     return static_cast<int64_t>(total / elementSize);
 }
 

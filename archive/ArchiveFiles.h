@@ -39,6 +39,9 @@ struct ArchiveSlot {
     int32_t useCount;
     Archive archive;
     char16_t path[520];  // 519 characters and the terminator
+    // The archive file the host opened: another spelling of its path finds
+    // this slot by it. Not known over a stand-in plain layer.
+    FileIdentity hostFile;
 };
 inline constexpr int kArchiveSlots = 4096;
 inline constexpr int kOpenFileSlots = 32768;

@@ -90,6 +90,11 @@ int Archive::EnterSubdir(const LookupName& name) {
     return -1;
 }
 
+// Whether the separator `d` at `at` is the path's last character.
+bool Archive::TrailingSeparator(const uint8_t* at, const CharAt& d) const {
+    return IsSeparator(d.code) && DecodeSafe(at + d.length, codePage).code == 0;
+}
+
 int Archive::MoveToDir(const void* path, int restore, LookupName* out) {
     return MoveToDirImpl(path, restore, out, nullptr);
 }
@@ -132,15 +137,11 @@ int Archive::MoveToDirImpl(const void* path, int restore, LookupName* out, bool*
         if (length == 0 && IsSeparator(d.code)) {
             currentDir = dirTable;  // a leading separator, or two in a row
         } else if (EnterSubdir(name) != 0) {
-            if (failedAtLast) *failedAtLast = d.code == 0;
+            // The last component, with or without a trailing separator.
+            if (failedAtLast) *failedAtLast = d.code == 0 || TrailingSeparator(s + at + length, d);
             break;
         }
-        if (d.code == 0) {
-            if (out) *out = name;
-            return 0;
-        }
-        const CharAt after = DecodeSafe(s + at + length + d.length, codePage);
-        if (after.code == 0) {
+        if (d.code == 0 || TrailingSeparator(s + at + length, d)) {
             if (out) *out = name;
             return 0;
         }
@@ -172,8 +173,9 @@ const uint8_t* Archive::LookUpEntry(const void* path) {
     if (FindChar(path, codePage, '\\') < 0 && FindChar(path, codePage, '/') < 0) {
         if (MakeLookupName(name, path, nullptr) == 0) result = FindFile(name);
     } else {
-        // Only a failure on the very last component can name a file: a file
-        // met on the way (IMG.PNG\X.PNG) is no folder, so nothing is found.
+        // Only a failure on the very last component, with or without a
+        // trailing separator, can name a file: a file met on the way
+        // (IMG.PNG\X.PNG) is no folder, so nothing is found.
         bool last = false;
         if (MoveToDirImpl(path, 0, &name, &last) != 0 && last) result = FindFile(name);
     }

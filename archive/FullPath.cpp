@@ -13,6 +13,7 @@
 //    ambiguous). The plain layer finds the archive files case-insensitively.
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "archive/FileLayerShared.h"
 #include "platform/system/CodePage.h"
@@ -23,30 +24,6 @@ using namespace Shared;
 namespace {
 char16_t workDirOverride[kPathUnits];
 std::atomic<bool> useWorkDirOverride{false};
-
-// A wide string being built in a fixed buffer; any overflow is remembered
-// and fails the whole operation instead of cutting.
-struct WideBuilder {
-    char16_t* out;
-    uint64_t capacity;  // units, terminator included
-    uint64_t length = 0;
-    bool overflow = false;
-    void Push(char16_t c) {
-        if (length + 1 >= capacity) {
-            overflow = true;
-            return;
-        }
-        out[length++] = c;
-        out[length] = 0;
-    }
-    void Append(const char16_t* s, uint64_t n) {
-        for (uint64_t i = 0; i < n; ++i) Push(s[i]);
-    }
-    void Cut(uint64_t n) {
-        length = n;
-        out[length] = 0;
-    }
-};
 
 // The work directory, whole or not at all.
 bool WorkDir(char16_t* buffer) {
@@ -68,83 +45,71 @@ int BuildFullPath(const char16_t* path, char16_t* out, uint64_t outSize, bool up
     const bool posixCwd = IsSep(cwd[0]) && !IsSep(cwd[1]);
     if (!posixCwd)
         for (char16_t* c = cwd; *c; ++c) *c = UpperUnit(*c);
-    WideBuilder b{out, outSize / sizeof(char16_t)};
-    if (!path) {
-        b.Append(cwd, WideLength(cwd));
-        return b.overflow ? -1 : 0;
-    }
-    const char16_t c1 = path[0];
-    const char16_t c2 = c1 ? path[1] : 0;
-    const char16_t* rest;
-    uint64_t root;       // what ".." never removes
+    // Built whole first and bounded only at the end: a long component that
+    // a later ".." takes away again must not fail a path whose final form
+    // fits.
+    std::u16string full;
+    uint64_t root = 0;  // what ".." never removes
     bool unc = false;
-    if (IsSep(c1) && c2 == c1) {
+    const char16_t* rest = path;
+    if (!path) {
+        full = cwd;
+    } else if (IsSep(path[0]) && path[1] == path[0]) {
         unc = true;
-        b.Push(u'\\');
+        full = u"\\";
         root = 1;
         rest = path + 2;
-    } else if (IsSep(c1)) {
-        if (posixCwd) {
-            b.Push(u'\\');
-            root = 1;
-        } else {
-            b.Append(cwd, cwd[0] && cwd[1] ? 2 : WideLength(cwd));
-            root = b.length;
-        }
+    } else if (IsSep(path[0])) {
+        full = posixCwd ? std::u16string(u"\\") : std::u16string(cwd, cwd[0] && cwd[1] ? 2 : WideLength(cwd));
+        root = full.size();
         rest = path + 1;
-    } else if (c2 == u':') {
-        b.Push(upperCase ? UpperUnit(c1) : c1);
-        b.Push(u':');
+    } else if (path[0] && path[1] == u':') {
+        full = {upperCase ? UpperUnit(path[0]) : path[0], u':'};
         root = 2;
         rest = path + 2;
         if (IsSep(*rest)) ++rest;
     } else {
-        b.Append(cwd, WideLength(cwd));
+        full = cwd;
         root = cwd[0] && cwd[1] == u':' ? 2 : IsSep(cwd[0]) ? 1 : 0;
-        rest = path;
     }
 
-    auto appendComponent = [&](const char16_t* comp, uint64_t n) {
+    auto append = [&](const char16_t* comp, uint64_t n) {
         // A directory that already ends in a separator (a drive's root, or
         // the POSIX root) gives it to the first component; the lone '\' of
         // a UNC path does not.
-        const bool endsInSep = b.length > 0 && IsSep(out[b.length - 1]) && !(unc && b.length == 1);
-        if (b.length > 0 && !endsInSep) b.Push(u'\\');
-        b.Append(comp, n);
+        const bool endsInSep = !full.empty() && IsSep(full.back()) && !(unc && full.size() == 1);
+        if (!full.empty() && !endsInSep) full.push_back(u'\\');
+        for (uint64_t i = 0; i < n; ++i) full.push_back(upperCase ? UpperUnit(comp[i]) : comp[i]);
     };
-    char16_t comp[kPathUnits];
-    uint64_t n = 0;
-    for (const char16_t* p = rest;; ++p) {
-        const char16_t c = *p;
-        if (c == 0 || IsSep(c)) {
-            if (c == 0) {
-                if (n > 0) appendComponent(comp, n);  // a last "." or ".." stays as it is
-                break;
-            }
-            if (n == 0) {
-            } else if (n == 1 && comp[0] == u'.') {
-            } else if (n == 2 && comp[0] == u'.' && comp[1] == u'.') {
-                if (b.length > root) {
-                    uint64_t cut = b.length;
-                    while (cut > root && !IsSep(out[cut - 1])) --cut;
-                    // Drop the separator before the component too, but never
-                    // the root itself.
-                    if (cut > root) --cut;
-                    b.Cut(cut < root ? root : cut);
-                }
-            } else {
-                appendComponent(comp, n);
-            }
-            n = 0;
-            continue;
+    // ".." takes the last component and the separator before it. At a root
+    // (C:\, \, the lone \ of UNC) there is no component, and nothing
+    // changes.
+    auto climb = [&] {
+        uint64_t cut = full.size();
+        while (cut > root && IsSep(full[cut - 1])) --cut;
+        const uint64_t componentEnd = cut;
+        while (cut > root && !IsSep(full[cut - 1])) --cut;
+        if (cut == componentEnd) return;
+        if (cut > root) --cut;
+        full.resize(cut);
+    };
+    for (const char16_t* p = path ? rest : u""; *p;) {
+        const char16_t* end = p;
+        while (*end && !IsSep(*end)) ++end;
+        const uint64_t n = static_cast<uint64_t>(end - p);
+        if (!*end) {
+            append(p, n);  // a last "." or ".." stays as it is
+            break;
         }
-        if (n + 1 >= kPathUnits) return out[0] = 0, -1;
-        comp[n++] = upperCase ? UpperUnit(c) : c;
+        if (n == 2 && p[0] == u'.' && p[1] == u'.') {
+            climb();
+        } else if (n > 0 && !(n == 1 && p[0] == u'.')) {
+            append(p, n);
+        }
+        p = end + 1;
     }
-    if (b.overflow) {
-        out[0] = 0;
-        return -1;
-    }
+    if (full.size() + 1 > outSize / sizeof(char16_t)) return -1;
+    std::memcpy(out, full.c_str(), (full.size() + 1) * sizeof(char16_t));
     return 0;
 }
 

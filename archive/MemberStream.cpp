@@ -174,6 +174,11 @@ int32_t MemberStream::ReadData(void* buffer, uint64_t count) {
     uint64_t k = dataSize - pos;
     if (count < k) k = count;
     if (k > kMaxRead) k = kMaxRead;
+    if (k == 0) {
+        // Nothing asked for: no copy, and no file read that could fail.
+        atEnd = 0;
+        return 0;
+    }
     const ArchiveEntryInfo e = archive->ReadEntry(entry);
     const uint64_t start = archive->DataStart() + e.dataOffset;  // checked at the open
     if (decoded) {

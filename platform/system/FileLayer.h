@@ -46,6 +46,15 @@ void InstallFileOperations(const FileOperationTable& table);
 // The plain operations as one table.
 const FileOperationTable& PlainFileOperations();
 
+// Which file on the host a handle or path reaches: two spellings of one
+// file (a relative and an absolute path, say) give equal identities.
+struct FileIdentity {
+    bool known;  // false: the layer cannot tell (a stand-in, or no such file)
+    uint64_t device;
+    uint64_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // Plain files on the host: the same contract for files outside archives.
 // '\' and '/' both separate; each component is found by its exact name
 // first, then by an ASCII-case-insensitive match.
@@ -68,6 +77,8 @@ int EndSearch(intptr_t search);
 // and end flag of its own, only cheaper when the path still names the file
 // behind `sibling`.
 FileHandle OpenAgain(const char16_t* path, FileHandle sibling, int64_t position);
+// The file an open handle holds.
+FileIdentity IdentityOf(FileHandle handle);
 }  // namespace PlainFiles
 
 // Resolves a path written with '\' or '/' to an existing host path (exact
@@ -75,6 +86,8 @@ FileHandle OpenAgain(const char16_t* path, FileHandle sibling, int64_t position)
 // matches. Used by the plain layer and by OpenTextStream.
 #include <string>
 std::string ResolveHostPath(const std::string& utf8Path);
+// The regular file a host path (as ResolveHostPath gives it) names now.
+FileIdentity HostFileIdentity(const std::string& hostPath);
 
 // Opens a text file for stdio reading ("r") through the same resolver, but
 // only when it is a regular file: a FIFO or a folder of that name gives

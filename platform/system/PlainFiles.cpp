@@ -152,6 +152,12 @@ FileHandle OpenAgain(const char16_t* path, FileHandle sibling, int64_t position)
     return h;
 }
 
+FileIdentity IdentityOf(FileHandle handle) {
+    const PlainFile* file = FromHandle(handle);
+    if (!file) return {};
+    return {true, static_cast<uint64_t>(file->device), static_cast<uint64_t>(file->inode)};
+}
+
 int CloseFile(FileHandle handle) {
     PlainFile* file = FromHandle(handle);
     if (!file) return -1;
@@ -263,6 +269,12 @@ FileOperationTable& FileOperations() {
 
 void InstallFileOperations(const FileOperationTable& table) {
     FileOperations() = table;
+}
+
+FileIdentity HostFileIdentity(const std::string& hostPath) {
+    struct stat st;
+    if (hostPath.empty() || stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 // --- Text files for stdio ---------------------------------------------------

@@ -62,6 +62,9 @@ TEST_F(FileLayer, FullPathsOfWindowsFormAndPosixWorkDirectories) {
         {u"C:\\Work", u"..\\..\\..\\x", u"C:\\X"},
         {u"C:\\Work", u"", u"C:\\WORK"},
         {u"C:\\", u"x.png", u"C:\\X.PNG"},
+        {u"C:\\", u"..\\", u"C:\\"},  // ".." at a drive's root changes nothing
+        {u"C:\\", u"..\\a.png", u"C:\\A.PNG"},
+        {u"C:\\Work", u"..\\", u"C:"},
         {u"C:\\Work", u"\\\\Server\\Share\\a.png", u"\\\\SERVER\\SHARE\\A.PNG"},
         {u"C:\\Work", u"\\\\S\\..\\..\\x", u"\\\\X"},
         {u"\\home\\ann\\quorin", u"graphics\\x.png", u"\\home\\ann\\quorin\\GRAPHICS\\X.PNG"},
@@ -85,6 +88,15 @@ TEST_F(FileLayer, FullPathsOfWindowsFormAndPosixWorkDirectories) {
     const std::u16string longPath(1600, u'a');
     EXPECT_EQ(AF::BuildFullPath(longPath.c_str(), out, sizeof out, true), -1);
     EXPECT_EQ(AF::BuildFullPath(u"abc", out, 16, true), -1);
+    // Only the final form is bounded: what a later ".." takes away again
+    // may overflow the buffer on the way.
+    const std::u16string detour =
+        u"data\\" + std::u16string(1000, u'a') + u"\\" + std::u16string(1000, u'b') + u"\\..\\..\\x.png";
+    ASSERT_EQ(AF::BuildFullPath(detour.c_str(), out, sizeof out, true), 0);
+    EXPECT_EQ(Narrow(out), "C:\\WORK\\DATA\\X.PNG");
+    char16_t small[6];
+    ASSERT_EQ(AF::BuildFullPath(u"..\\", small, sizeof small, true), 0);
+    EXPECT_EQ(Narrow(small), "C:");
 }
 
 TEST_F(FileLayer, CandidatesAreTriedShallowestFirstWithTheExtensionAsSet) {
@@ -226,6 +238,15 @@ TEST_F(FileLayer, MembersAndPlainFilesDifferAsDocumented) {
     EXPECT_EQ(AF::AtEnd(m), -1);
     EXPECT_EQ(AF::ReadData(buf, 0, 5, m), 0);
     EXPECT_EQ(AF::ReadData(buf, 0, 5, p), 0);
+    // No elements asked: a member's read is still made, so at its end it
+    // sets the end flag, and elsewhere it changes nothing.
+    AF::SetPosition(m, 10, 0);
+    EXPECT_EQ(AF::ReadData(buf, 4, 0, m), 0);
+    EXPECT_EQ(AF::AtEnd(m), -1);
+    AF::SetPosition(m, 3, 0);
+    EXPECT_EQ(AF::ReadData(buf, 4, 0, m), 0);
+    EXPECT_EQ(AF::AtEnd(m), 0);
+    EXPECT_EQ(AF::GetPosition(m), 3);
     // An unknown origin: from the start on a member, -1 on a plain file.
     EXPECT_EQ(AF::SetPosition(m, 5, 7), 0);
     EXPECT_EQ(AF::GetPosition(m), 5);
@@ -345,6 +366,44 @@ TEST_F(FileLayer, NamesTheArchivesPageCannotHoldAreNotArchived) {
     ASSERT_EQ(AF::MapPathToArchive(u"pack\\a.txt", &index, nullptr, 0), 0);
     EXPECT_EQ(AF::SlotAt(index)->useCount, 1);
     --AF::SlotAt(index)->useCount;
+}
+
+// The real plain layer: the game's folder reached by a relative path and by
+// an absolute one in other letter case is one archive file, held once.
+TEST(FileLayerOnDisk, OneArchiveFileTakesOneSlotHoweverItsPathIsSpelled) {
+    const auto dir = ScratchDir("spellings");
+    WriteBytes(dir / "pack.dxa", Packer::BuildArchive({File("a.txt", Text("a")), File("b.txt", Text("b"))}, Version(6)));
+    char16_t old[1536];
+    GetProcessWorkDir(old, sizeof old);
+    ASSERT_EQ(SetProcessWorkDir(Wide(dir.string()).c_str()), 0);
+    AF::Testing::ForgetLastArchive();
+    AF::UseExtension(u"dxa");
+    AF::ShutDown();
+    ASSERT_EQ(AF::StartUp(), 0);
+
+    const std::u16string absolute = Wide((dir / "PACK" / "b.txt").string());
+    const FileHandle relative = AF::OpenFile(u"pack\\a.txt", 0, 1, 0);
+    const FileHandle other = AF::OpenFile(absolute.c_str(), 0, 1, 0);
+    ASSERT_NE(relative, 0u);
+    ASSERT_NE(other, 0u);
+    char a = 0, b = 0;
+    EXPECT_EQ(AF::ReadData(&a, 1, 1, relative), 1);
+    EXPECT_EQ(AF::ReadData(&b, 1, 1, other), 1);
+    EXPECT_EQ(std::string({a, b}), "ab");
+    EXPECT_EQ(AF::ArchiveCount(), 1);
+    int32_t first = -1, second = -1;
+    ASSERT_EQ(AF::MapPathToArchive(u"pack\\a.txt", &first, nullptr, 0), 0);
+    ASSERT_EQ(AF::MapPathToArchive(absolute.c_str(), &second, nullptr, 0), 0);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(AF::SlotAt(first)->useCount, 4);
+    AF::SlotAt(first)->useCount -= 2;
+    AF::CloseFile(relative);
+    AF::CloseFile(other);
+    EXPECT_EQ(AF::SlotAt(first)->useCount, 0);
+
+    AF::ShutDown();
+    AF::Testing::ForgetLastArchive();
+    SetProcessWorkDir(old);
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST(LookUpEntry, PathsAndTheirResults) {
         {"sub\\", "(none)"},
         {"sub\\sub\\", "(none)"},
         {"img_player.png\\x.png", "(none)"},  // a file on the way is no folder
-        {"img_player.png\\", "(none)"},
+        {"img_player.png\\", "player"},  // a trailing separator after a file's name
+        {"sub\\readme.txt/", "sub readme"},
         {"missing.png", "(none)"},
         {"sub\\missing\\readme.txt", "(none)"},
         {"sub\\.\\readme.txt", "(none)"},  // "." inside a path is an ordinary name

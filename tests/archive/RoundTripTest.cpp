@@ -21,14 +21,15 @@ std::vector<Packer::Entry> Sample() {
     };
 }
 
-enum class Mode { Stream, InPlace, Copy, KeepEncoded, WholeFile };
+enum class Mode { Stream, InPlace, Copy, KeepEncoded, WholeFile, WholeFileNoWait };
 const char* Name(Mode m) {
     switch (m) {
         case Mode::Stream: return "stream";
         case Mode::InPlace: return "in place";
         case Mode::Copy: return "private copy";
         case Mode::KeepEncoded: return "kept encoded";
-        default: return "whole file";
+        case Mode::WholeFile: return "whole file";
+        default: return "whole file, no wait";
     }
 }
 
@@ -62,7 +63,8 @@ TEST(ArchiveRoundTrip, EveryVersionInEveryMode) {
             WriteBytes(file, original);
             const std::u16string wpath = Wide(file.string());
 
-            for (Mode mode : {Mode::Stream, Mode::InPlace, Mode::Copy, Mode::KeepEncoded, Mode::WholeFile}) {
+            for (Mode mode : {Mode::Stream, Mode::InPlace, Mode::Copy, Mode::KeepEncoded, Mode::WholeFile,
+                              Mode::WholeFileNoWait}) {
                 SCOPED_TRACE(testing::Message() << "version " << version << (compress ? " compressed " : " stored ")
                                                 << Name(mode));
                 Bytes image = original;
@@ -74,7 +76,8 @@ TEST(ArchiveRoundTrip, EveryVersionInEveryMode) {
                     case Mode::InPlace: rc = a.AttachImage(image.data(), static_cast<int32_t>(image.size()), 0, 0, nullptr, nullptr); break;
                     case Mode::Copy: rc = a.AttachImage(image.data(), static_cast<int32_t>(image.size()), 1, 1, nullptr, nullptr); break;
                     case Mode::KeepEncoded: rc = a.AttachImage(image.data(), static_cast<int32_t>(image.size()), 0, 1, nullptr, nullptr); break;
-                    case Mode::WholeFile: rc = a.LoadWholeFile(wpath.c_str(), nullptr, 1); break;
+                    case Mode::WholeFile: rc = a.LoadWholeFile(wpath.c_str(), nullptr, 0); break;
+                    case Mode::WholeFileNoWait: rc = a.LoadWholeFile(wpath.c_str(), nullptr, 1); break;
                 }
                 ASSERT_EQ(rc, 0);
                 EXPECT_EQ(a.codePage, 932);
@@ -82,10 +85,17 @@ TEST(ArchiveRoundTrip, EveryVersionInEveryMode) {
                 if (mode == Mode::Copy || mode == Mode::KeepEncoded) {
                     EXPECT_EQ(image, original);
                 }
+                // Without the wait the load is still outstanding, the key
+                // still on the image; the first member open completes it.
+                EXPECT_EQ(a.loadPending, mode == Mode::WholeFileNoWait ? 1u : 0u);
+                if (mode == Mode::WholeFileNoWait) {
+                    EXPECT_EQ(0, std::memcmp(a.image, original.data(), original.size()));
+                }
                 if (mode == Mode::InPlace && version >= 5) {
                     EXPECT_EQ(0, std::memcmp(image.data(), original.data(), FixedHeaderSize(version)));
                 }
                 ExpectMembers(a, entries);
+                EXPECT_EQ(a.loadPending, 0u);
                 // A second attach on an attached record is refused and
                 // changes nothing.
                 EXPECT_EQ(a.AttachFile(wpath.c_str(), nullptr), -1);
