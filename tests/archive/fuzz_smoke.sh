@@ -30,15 +30,17 @@ for p in "${pids[@]}"; do wait "$p"; done
 
 rm -rf "$work/seeds"
 "$seeds_tool" "$work/seeds"
-for target in lz image file; do
+for target in lz image file path; do
   "$cxx" "${flags[@]}" -fsanitize=fuzzer "$src/fuzz/archive_$target.cpp" "${objs[@]}" -o "$work/fuzz_archive_$target"
   corpus="$work/corpus_$target"
   mkdir -p "$corpus"
+  seeds=()
   case $target in
-    lz) seed_dir="$work/seeds/lz" ;;
-    *) seed_dir="$work/seeds/archive" ;;
+    lz) seeds=("$work/seeds/lz") ;;
+    path) ;;  # paths need no seeds
+    *) seeds=("$work/seeds/archive") ;;
   esac
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$work/fuzz_archive_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$corpus" "$seed_dir"
+    -print_final_stats=1 "$corpus" "${seeds[@]}"
 done
