@@ -10,11 +10,6 @@
 
 namespace {
 
-// The boss approach: the warning sound comes at 31, the warning picture
-// shows from 30 on, the boss arrives at 210.
-constexpr int32_t kWarningStart = 30;
-constexpr int32_t kWarningSound = 31;
-constexpr int32_t kBossArrives = 210;
 constexpr int32_t kScrollLoop = 1200;
 
 // Script x values are not corrected, but nothing past a billion pixels can
@@ -142,7 +137,7 @@ void Stage::ApproachBoss() {
         bossCountdown = 0;
         return;
     }
-    if (bossCountdown == kWarningSound) {
+    if (bossCountdown == kWarningSounds) {
         Music::Select(music, kSilence, kSilence, false);
         if (!IsSoundPlaying(sound::boss_comming)) {
             SetSoundVolume(153, sound::boss_comming);
@@ -155,19 +150,19 @@ void Stage::ApproachBoss() {
 void Stage::Draw() {
     StageLook look{};
     const bool hasLook = LookOf(sceneId, look);
-    if (bossPending && bossCountdown < kWarningStart) {
+    if (bossPending && bossCountdown < kWarningShows) {
         DrawBackground(sceneId);
     } else if (bossCountdown != 0) {
         // Six cells of ten frames each, three times over. Only the approach
         // itself (30 and up) ever gets here; any other count draws nothing
         // rather than a cell that does not exist.
-        const int32_t cell = ((bossCountdown - kWarningStart) % 60) / 10;
+        const int32_t cell = ((bossCountdown - kWarningShows) % 60) / 10;
         if (cell >= 0 && cell < 6) DrawImageAt(0, 100, img_warning[cell], 1);
     } else if (hasLook) {
         DrawImageAt(0, 0, look.backdrop, 1);
     }
 
-    if (battle.health != 0 && bossCountdown < kWarningStart) battle.Draw();
+    if (battle.health != 0 && bossCountdown < kWarningShows) battle.Draw();
 
     DrawImageAt(0, 0, img_stage_outline, 1);
 

@@ -12,6 +12,16 @@
 #include "play/Music.h"
 
 struct Stage {
+    // The boss approach, as values of bossCountdown: the warning picture
+    // shows from kWarningShows on, its sound starts at kWarningSounds, and
+    // the boss arrives at kBossArrives. The story before a run's last boss
+    // holds the stage while the countdown reads kBossStoryHolds, the
+    // warning's last frame.
+    static constexpr int32_t kWarningShows = 30;
+    static constexpr int32_t kWarningSounds = 31;
+    static constexpr int32_t kBossArrives = 210;
+    static constexpr int32_t kBossStoryHolds = kBossArrives - 1;
+
     Stage();
     ~Stage();
     Stage(const Stage&) = delete;
@@ -36,7 +46,7 @@ struct Stage {
     int32_t loopIndex = 0;       // walk index; carries nothing between calls
     int32_t scroll = 0;          // stageFrame mod 1200 after each frame body
     uint8_t bossPending = 1;     // 1 until the stage's boss has arrived
-    int32_t bossCountdown = 0;   // 0 idle, 1..210 during the approach
+    int32_t bossCountdown = 0;   // 0 idle, 1..kBossArrives during the approach
     Battle battle;
     Music music;
     std::FILE* stageFile = nullptr;    // open only while Load reads

@@ -92,10 +92,10 @@ int32_t ActiveStoryScript(const Game& game) {
     if (game.story.finished != 0) return -1;
     const bool bossFallen = battle.transition != 0 && battle.effects.empty();
     if (stage.sceneId == 1 && stage.stageFrame == 1) return 0;
-    if (stage.sceneId == 3 && stage.bossCountdown == 209) return 1;
+    if (stage.sceneId == 3 && stage.bossCountdown == Stage::kBossStoryHolds) return 1;
     if (stage.sceneId == 3 && bossFallen) return 2;
     if (stage.sceneId == 10 && stage.stageFrame == 1) return 3;
-    if (stage.sceneId == 10 && stage.bossCountdown == 209) return 4;
+    if (stage.sceneId == 10 && stage.bossCountdown == Stage::kBossStoryHolds) return 4;
     if (stage.sceneId == 10 && bossFallen) return 5;
     return -1;
 }
