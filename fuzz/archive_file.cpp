@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ArchiveFuzz::Exercise(a);
         a.Release();
     }
-    if (a.LoadWholeFile(wide.c_str(), nullptr, 0) == 0) {
+    // Half the inputs leave the load outstanding, for the first use of the
+    // image to complete.
+    if (a.LoadWholeFile(wide.c_str(), nullptr, static_cast<int>(size & 1)) == 0) {
         ArchiveFuzz::Exercise(a);
         a.Release();
     }
