@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Corpora.h"
 #include "archive/Archive.h"
 #include "archive/Lz.h"
 #include "platform/system/CodePage.h"
@@ -21,37 +21,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-Bytes Gather(const fs::path& dir, const std::vector<std::string>& extensions, size_t limit) {
-    Bytes all;
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec)) {
-        // Build trees and hidden folders are not the project's text: the
-        // corpus stays the same whatever has been built beside it.
-        const std::string name = it->path().filename().string();
-        if (it->is_directory() && (name.starts_with("build") || name.starts_with("."))) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        for (const auto& ext : extensions)
-            if (it->path().extension() == ext) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-        const Bytes b = ReadFile(f);
-        all.insert(all.end(), b.begin(), b.end());
-        if (all.size() >= limit) break;
-    }
-    if (all.size() > limit) all.resize(limit);
-    return all;
-}
+using BenchCorpora::Bytes;
 
 const Bytes& Corpus(int which) {
     static Bytes corpora[4];
@@ -59,18 +29,10 @@ const Bytes& Corpus(int which) {
     if (!made) {
         made = true;
         const fs::path content = QUORIN_CONTENT_DIR;
-        const fs::path source = fs::path(__FILE__).parent_path().parent_path();
-        corpora[0] = Gather(content / "graphics", {".png"}, 8 << 20);
-        corpora[1] = Gather(content / "Music", {".ogg", ".wav"}, 8 << 20);
-        corpora[2] = Gather(source, {".cpp", ".h", ".md", ".txt"}, 8 << 20);
-        // Rows of a sprite sheet: runs of a few colours, repeating rows.
-        Bytes& px = corpora[3];
-        for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x) {
-                const uint8_t c = static_cast<uint8_t>(((x / 16 + y / 32) % 5) * 40);
-                const uint8_t rgba[4] = {c, static_cast<uint8_t>(c / 2), static_cast<uint8_t>(255 - c), 255};
-                px.insert(px.end(), rgba, rgba + 4);
-            }
+        corpora[0] = BenchCorpora::Gather(content / "graphics", {".png"}, 8 << 20);
+        corpora[1] = BenchCorpora::Gather(content / "Music", {".ogg", ".wav"}, 8 << 20);
+        corpora[2] = BenchCorpora::SourceText();
+        corpora[3] = BenchCorpora::SpritePixels();
     }
     return corpora[which];
 }

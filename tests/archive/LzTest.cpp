@@ -243,6 +243,16 @@ TEST(CompressLz, RoundTripsAndShrinksWhatRepeats) {
     Bytes everyByte;
     for (int r = 0; r < 40; ++r)
         for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<uint8_t>(b));
+    // Long enough for the compressor to stop searching every byte, then a
+    // repeat from far back, text, and noise again to the very end: literals
+    // held back over a stride (escape bytes among them) must all come out.
+    Bytes noiseAndRepeats = ArchiveTest::Pattern(300000, 4, false);
+    noiseAndRepeats.insert(noiseAndRepeats.end(), noiseAndRepeats.begin() + 1234,
+                           noiseAndRepeats.begin() + 21234);
+    const Bytes text = ArchiveTest::Pattern(5000, 5, true);
+    const Bytes tailNoise = ArchiveTest::Pattern(100000, 6, false);
+    noiseAndRepeats.insert(noiseAndRepeats.end(), text.begin(), text.end());
+    noiseAndRepeats.insert(noiseAndRepeats.end(), tailNoise.begin(), tailNoise.end());
     const std::vector<Bytes> inputs = {
         {},
         {0x42},
@@ -252,6 +262,7 @@ TEST(CompressLz, RoundTripsAndShrinksWhatRepeats) {
         longDistance,
         everyByte,
         Repeat("abcdefgh", 20000),
+        noiseAndRepeats,
     };
     for (size_t i = 0; i < inputs.size(); ++i) {
         SCOPED_TRACE(i);
@@ -266,6 +277,34 @@ TEST(CompressLz, RoundTripsAndShrinksWhatRepeats) {
     }
     EXPECT_LT(Packer::CompressLz(inputs[2].data(), inputs[2].size()).size(), 100u);
     EXPECT_LT(Packer::CompressLz(longDistance.data(), longDistance.size()).size(), 70000u + 9 + 400u);
+}
+
+TEST(CompressLz, ARepeatAfterLongNoiseGoesOutWholeAsMatches) {
+    // Over a long stretch of noise the compressor searches only every few
+    // bytes; a repeat that begins between two searches must still be sent
+    // whole, from its first byte, wherever it begins. Noise without a zero
+    // byte makes zero the escape, so every literal costs exactly one byte
+    // and the repeat's cost is plain to see: one token of at most 6 bytes
+    // per longest match (8195 bytes).
+    Bytes noise = ArchiveTest::Pattern(1 << 20, 7, false);
+    Bytes after = ArchiveTest::Pattern(70000, 8, false);
+    for (uint8_t& b : noise) b = b ? b : 1;
+    for (uint8_t& b : after) b = b ? b : 1;
+    const size_t repeat = 100000;
+    Bytes plain = noise;
+    plain.insert(plain.end(), after.begin(), after.end());
+    const size_t plainSize = Packer::CompressLz(plain.data(), plain.size()).size();
+    for (const size_t shift : {0, 1, 7, 30, 63, 64, 100}) {
+        SCOPED_TRACE(shift);
+        Bytes in(noise.begin(), noise.end() - static_cast<std::ptrdiff_t>(shift));
+        in.insert(in.end(), noise.begin() + 300000, noise.begin() + 300000 + repeat);
+        in.insert(in.end(), after.begin(), after.end());
+        const Bytes block = Packer::CompressLz(in.data(), in.size());
+        Bytes out(in.size());
+        ASSERT_TRUE(DecodeLzBounded(block.data(), block.size(), out.data(), out.size()).ok);
+        EXPECT_EQ(out, in);
+        EXPECT_LE(block.size() + shift, plainSize + (repeat / 8195 + 1) * 6);
+    }
 }
 
 }  // namespace
