@@ -43,7 +43,7 @@ struct HostFile {
 // walk past folders without archives costs one search per candidate, not
 // two. A stand-in layer is given the candidate as it is.
 HostFile FindHostFile(const char16_t* candidate) {
-    if (&ArchivePlain::Ops() != &PlainFileOperations()) return {candidate, {}};
+    if (!ArchivePlain::IsHostFiles()) return {candidate, {}};
     const std::string host = ResolveHostPath(Utf16ToUtf8(candidate));
     if (host.empty()) return {};
     return {Utf8ToUtf16(host), HostFileIdentity(host)};

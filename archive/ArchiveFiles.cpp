@@ -35,13 +35,17 @@ void StartLocked() {
     archiveLayerStarted.store(1, std::memory_order_release);
 }
 
-// The record behind a handle, or null. Only handles of the form
-// slot | 0xF0000000 with a slot inside the table pass; bits above the low
-// 32 are ignored, as a handle carried through a signed int may have them.
+// A handle is slot | 0xF0000000. Bits above the low 32 are ignored, as a
+// handle carried through a signed int may have them.
+constexpr uint32_t kHandleTag = 0xF0000000u;
+FileHandle HandleOf(int32_t slot) { return static_cast<FileHandle>(static_cast<uint32_t>(slot) | kHandleTag); }
+uint32_t SlotOf(FileHandle handle) { return static_cast<uint32_t>(handle) & ~kHandleTag; }
+
+// The record behind a handle, or null. Only handles with the tag and a
+// slot inside the table pass.
 OpenFileRecord* Record(FileHandle handle) {
-    const uint32_t low = static_cast<uint32_t>(handle);
-    if ((low & 0xF0000000u) != 0xF0000000u) return nullptr;
-    const uint32_t slot = low & 0x0FFFFFFFu;
+    if ((static_cast<uint32_t>(handle) & kHandleTag) != kHandleTag) return nullptr;
+    const uint32_t slot = SlotOf(handle);
     return slot < static_cast<uint32_t>(kOpenFileSlots) ? openFiles[slot] : nullptr;
 }
 }  // namespace
@@ -92,25 +96,24 @@ FileHandle OpenFile(const char16_t* path, int cacheFlag, int blockFlag, int asyn
     if (MapPathToArchive(path, &record->archiveIndex, name, sizeof name) == 0) {
         if (record->stream.Open(&SlotAt(record->archiveIndex)->archive, name, asyncFlag) == 0) {
             record->inArchive = 1;
-            ++openFileCount;
-            TaggedLock::Leave(archiveLock);
-            return static_cast<FileHandle>(static_cast<uint32_t>(slot) | 0xF0000000u);
+        } else {
+            // Not in the archive that stands for its folder: the loose file
+            // is tried, and no deeper archive.
+            GiveBackUse(record->archiveIndex);
         }
-        // Not in the archive that stands for its folder: the loose file is
-        // tried, and no deeper archive.
-        GiveBackUse(record->archiveIndex);
     }
-    record->inArchive = 0;
-    record->plainFile = ArchivePlain::Ops().openFile(path, cacheFlag, 1, asyncFlag);
-    if (!record->plainFile) {
-        FreeTagged(record);
-        openFiles[slot] = nullptr;
-        TaggedLock::Leave(archiveLock);
-        return 0;
+    if (!record->inArchive) {
+        record->plainFile = ArchivePlain::Ops().openFile(path, cacheFlag, 1, asyncFlag);
+        if (!record->plainFile) {
+            FreeTagged(record);
+            openFiles[slot] = nullptr;
+            TaggedLock::Leave(archiveLock);
+            return 0;
+        }
     }
     ++openFileCount;
     TaggedLock::Leave(archiveLock);
-    return static_cast<FileHandle>(static_cast<uint32_t>(slot) | 0xF0000000u);
+    return HandleOf(slot);
 }
 
 int CloseFile(FileHandle handle) {
@@ -127,7 +130,7 @@ int CloseFile(FileHandle handle) {
         ArchivePlain::Ops().closeFile(record->plainFile);
     }
     FreeTagged(record);
-    openFiles[static_cast<uint32_t>(handle) & 0x0FFFFFFFu] = nullptr;
+    openFiles[SlotOf(handle)] = nullptr;
     --openFileCount;
     TaggedLock::Leave(archiveLock);
     return 0;

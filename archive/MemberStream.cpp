@@ -48,7 +48,7 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
     // With the kit's plain files in force the stream's own handle is had
     // from the archive's once the member is found, already at its start;
     // either order ends the same, and a stand-in layer sees the open first.
-    const bool fromArchiveHandle = !a->inMemory && &ArchivePlain::Ops() == &PlainFileOperations();
+    const bool fromArchiveHandle = !a->inMemory && ArchivePlain::IsHostFiles();
     if (!a->inMemory && !fromArchiveHandle) {
         file = ArchivePlain::Ops().openFile(a->path, 0, 1, 0);
         if (!file) {

@@ -12,5 +12,7 @@ const FileOperationTable& Ops() {
     return t ? *t : PlainFileOperations();
 }
 
+bool IsHostFiles() { return &Ops() == &PlainFileOperations(); }
+
 void Use(const FileOperationTable* table) { inUse.store(table, std::memory_order_release); }
 }  // namespace ArchivePlain

@@ -7,6 +7,9 @@
 
 namespace ArchivePlain {
 const FileOperationTable& Ops();
+// Whether Ops() is the kit's own plain files, whose handles and paths are
+// host files (no stand-in is in place).
+bool IsHostFiles();
 // nullptr goes back to the kit's plain files.
 void Use(const FileOperationTable* table);
 }  // namespace ArchivePlain
