@@ -109,9 +109,8 @@ struct Encoder {
         code = base | 2;
         return cost + 3;
     }
-    void Match(size_t length, uint64_t distance) {
-        unsigned code;
-        MatchCost(length, distance, code);
+    // Sends the match in the code MatchCost chose for it.
+    void Match(size_t length, uint64_t distance, unsigned code) {
         const unsigned lenCode = static_cast<unsigned>(length - kMinMatch);
         out.push_back(escape);
         out.push_back(static_cast<uint8_t>(code >= escape ? code + 1 : code));
@@ -204,7 +203,7 @@ std::vector<uint8_t> CompressLz(const uint8_t* data, size_t size) {
                 literalCost += data[k] == escape ? 2 : 1;
             if (cost < literalCost) {
                 for (; pending < start; ++pending) enc.Literal(data[pending]);
-                enc.Match(length, bestDist);
+                enc.Match(length, bestDist, code);
                 for (; i < start + length; ++i) insert(i);
                 pending = i;
                 misses = 0;
