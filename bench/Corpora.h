@@ -1,7 +1,10 @@
 // Corpora the archive benchmarks share, so that packing and unpacking are
 // measured on the same bytes: the project's own text, pixel-like data that
-// repeats, and noise that does not compress at all.
+// repeats, and noise that does not compress at all; and deflate, the
+// yardstick both compare against.
 #pragma once
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -79,6 +82,15 @@ inline Bytes Noise(size_t size) {
         v = static_cast<uint8_t>(x >> 24);
     }
     return b;
+}
+
+// The bytes as zlib's deflate packs them at the given level.
+inline Bytes Deflated(const Bytes& raw, int level) {
+    uLongf size = compressBound(raw.size());
+    Bytes out(size);
+    compress2(out.data(), &size, raw.data(), raw.size(), level);
+    out.resize(size);
+    return out;
 }
 
 }  // namespace BenchCorpora

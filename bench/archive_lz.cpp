@@ -49,10 +49,7 @@ const Packed& PackedCorpus(int which) {
         made[which] = true;
         const Bytes& raw = Corpus(which);
         packed[which].lz = Packer::CompressLz(raw.data(), raw.size());
-        uLongf size = compressBound(raw.size());
-        packed[which].deflated.resize(size);
-        compress2(packed[which].deflated.data(), &size, raw.data(), raw.size(), 6);
-        packed[which].deflated.resize(size);
+        packed[which].deflated = BenchCorpora::Deflated(raw, 6);
     }
     return packed[which];
 }

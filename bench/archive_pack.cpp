@@ -19,6 +19,7 @@
 
 namespace {
 using BenchCorpora::Bytes;
+using BenchCorpora::Deflated;
 
 const char* const kCorpusNames[] = {"text", "pixels", "noise"};
 
@@ -32,14 +33,6 @@ const Bytes& Corpus(int which) {
         corpora[2] = BenchCorpora::Noise(8 << 20);
     }
     return corpora[which];
-}
-
-Bytes Deflated(const Bytes& raw, int level) {
-    uLongf size = compressBound(raw.size());
-    Bytes out(size);
-    compress2(out.data(), &size, raw.data(), raw.size(), level);
-    out.resize(size);
-    return out;
 }
 
 std::string Ratio(double packed, double raw) { return std::to_string(packed / raw); }
