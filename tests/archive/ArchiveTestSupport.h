@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/Archive.h"
+#include "archive/ArchiveFiles.h"
 #include "platform/system/CodePage.h"
 #include "tools/packer/Packer.h"
 
@@ -67,6 +68,44 @@ inline void WriteBytes(const std::filesystem::path& p, const Bytes& b) {
 }
 
 inline std::u16string Wide(const std::string& utf8) { return Utf8ToUtf16(utf8); }
+
+// The process's work directory moved to dir for the length of a test, and
+// put back after it. Moved() says whether the move took.
+class WorkDirAt {
+   public:
+    explicit WorkDirAt(const std::filesystem::path& dir) {
+        GetProcessWorkDir(old_, sizeof old_);
+        moved_ = SetProcessWorkDir(Wide(dir.string()).c_str()) == 0;
+    }
+    ~WorkDirAt() { SetProcessWorkDir(old_); }
+    WorkDirAt(const WorkDirAt&) = delete;
+    WorkDirAt& operator=(const WorkDirAt&) = delete;
+    bool Moved() const { return moved_; }
+
+   private:
+    char16_t old_[1536];
+    bool moved_;
+};
+
+// The file layer started afresh in dir, with the extension "dxa" and no
+// archive remembered from before; shut down and forgotten again after.
+class FreshLayerIn : public WorkDirAt {
+   public:
+    explicit FreshLayerIn(const std::filesystem::path& dir) : WorkDirAt(dir) {
+        ArchiveFiles::Testing::ForgetLastArchive();
+        ArchiveFiles::UseExtension(u"dxa");
+        ArchiveFiles::ShutDown();
+        started_ = ArchiveFiles::StartUp() == 0;
+    }
+    ~FreshLayerIn() {
+        ArchiveFiles::ShutDown();
+        ArchiveFiles::Testing::ForgetLastArchive();
+    }
+    bool Ready() const { return Moved() && started_; }
+
+   private:
+    bool started_;
+};
 
 // Opens a member and reads it whole; nullopt-like empty + false on failure.
 inline bool ReadMember(Archive& a, const std::string& path, Bytes& out) {

@@ -304,12 +304,8 @@ TEST_F(FileLayer, The4097thArchiveHeldInUseFails) {
 
 TEST_F(FileLayer, OpenFileTableIsFullAt32768AndLogsOnce) {
     const auto dir = ScratchDir("logcheck");
-    const std::u16string oldDir = [] {
-        char16_t b[1536];
-        GetProcessWorkDir(b, sizeof b);
-        return std::u16string(b);
-    }();
-    ASSERT_EQ(SetProcessWorkDir(Wide(dir.string()).c_str()), 0);
+    const WorkDirAt workDir(dir);
+    ASSERT_TRUE(workDir.Moved());
     FakePlain::Put(u"f.txt", Text("f"));
     std::vector<FileHandle> open;
     for (int i = 0; i < AF::kOpenFileSlots; ++i) {
@@ -323,7 +319,6 @@ TEST_F(FileLayer, OpenFileTableIsFullAt32768AndLogsOnce) {
     for (FileHandle f : open) AF::CloseFile(f);
     std::ifstream log(dir / "Log.txt");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    SetProcessWorkDir(oldDir.c_str());
     const std::string expected = "同時に開けるファイルの数が限界を超えました\n";
     ASSERT_NE(text.find(expected), std::string::npos);
     EXPECT_EQ(text.find(expected), text.rfind(expected));
@@ -373,13 +368,8 @@ TEST_F(FileLayer, NamesTheArchivesPageCannotHoldAreNotArchived) {
 TEST(FileLayerOnDisk, OneArchiveFileTakesOneSlotHoweverItsPathIsSpelled) {
     const auto dir = ScratchDir("spellings");
     WriteBytes(dir / "pack.dxa", Packer::BuildArchive({File("a.txt", Text("a")), File("b.txt", Text("b"))}, Version(6)));
-    char16_t old[1536];
-    GetProcessWorkDir(old, sizeof old);
-    ASSERT_EQ(SetProcessWorkDir(Wide(dir.string()).c_str()), 0);
-    AF::Testing::ForgetLastArchive();
-    AF::UseExtension(u"dxa");
-    AF::ShutDown();
-    ASSERT_EQ(AF::StartUp(), 0);
+    const FreshLayerIn layer(dir);
+    ASSERT_TRUE(layer.Ready());
 
     const std::u16string absolute = Wide((dir / "PACK" / "b.txt").string());
     const FileHandle relative = AF::OpenFile(u"pack\\a.txt", 0, 1, 0);
@@ -400,10 +390,6 @@ TEST(FileLayerOnDisk, OneArchiveFileTakesOneSlotHoweverItsPathIsSpelled) {
     AF::CloseFile(relative);
     AF::CloseFile(other);
     EXPECT_EQ(AF::SlotAt(first)->useCount, 0);
-
-    AF::ShutDown();
-    AF::Testing::ForgetLastArchive();
-    SetProcessWorkDir(old);
 }
 
 }  // namespace

@@ -17,13 +17,8 @@ TEST(RunDirectory, EveryAssetComesFromItsArchive) {
     const fs::path run = QUORIN_RUN_DIR;
     if (!fs::exists(run / "graphics.dxa") || !fs::exists(run / "Music.dxa"))
         GTEST_SKIP() << "the run directory has no archives (loose build, or content not built)";
-    char16_t old[1536];
-    GetProcessWorkDir(old, sizeof old);
-    ASSERT_EQ(SetProcessWorkDir(ArchiveTest::Wide(run.string()).c_str()), 0);
-    AF::Testing::ForgetLastArchive();
-    AF::UseExtension(u"dxa");
-    AF::ShutDown();
-    AF::StartUp();
+    const ArchiveTest::FreshLayerIn layer(run);
+    ASSERT_TRUE(layer.Moved());
     int files = 0;
     for (const char* folder : {"graphics", "Music"}) {
         for (const auto& e : fs::directory_iterator(fs::path(QUORIN_CONTENT_DIR) / folder)) {
@@ -47,9 +42,6 @@ TEST(RunDirectory, EveryAssetComesFromItsArchive) {
         }
     }
     EXPECT_EQ(AF::ArchiveCount(), 2);
-    AF::ShutDown();
-    AF::Testing::ForgetLastArchive();
-    SetProcessWorkDir(old);
     EXPECT_GT(files, 0);
 }
 
