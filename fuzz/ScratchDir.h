@@ -1,5 +1,6 @@
-// The fuzz targets of the scripts write each input where the game looks for
-// its scripts: Setfile/ below a scratch folder entered once per process.
+// The fuzz targets fed through files write each input into a scratch
+// folder entered once per process; the script targets write theirs where
+// the game looks for its scripts, Setfile/ below it.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,7 +13,7 @@
 inline void EnterScratchDir() {
     static bool entered = false;
     if (entered) return;
-    char pattern[] = "/tmp/quorin-fuzz-scripts-XXXXXX";
+    char pattern[] = "/tmp/quorin-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0 || mkdir("Setfile", 0700) != 0) {
         std::abort();
     }

@@ -2,18 +2,15 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "fuzz/ScratchDir.h"
 #include "fuzz/archive_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/quorin-fuzz-archive-" + std::to_string(getpid()) + ".dxa";
     static const std::u16string wide = Utf8ToUtf16(path);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    PutFile(path.c_str(), data, size);
     Archive a{};
     if (a.AttachFile(wide.c_str(), nullptr) == 0) {
         ArchiveFuzz::Exercise(a);

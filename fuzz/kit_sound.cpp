@@ -1,10 +1,7 @@
 // Any bytes as a sound file (WAV or Ogg Vorbis, told apart by their
 // content): loading gives a handle or -1, and a loaded sound plays, loops
 // and stops on the headless frame clock without reading outside its data.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "fuzz/ScratchDir.h"
@@ -17,8 +14,7 @@ namespace {
 void StartKitOnce() {
     static bool started = false;
     if (started) return;
-    char pattern[] = "/tmp/quorin-fuzz-sound-XXXXXX";
-    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+    EnterScratchDir();
     headless::Enable(true);
     if (InitKit() != 0) std::abort();
     started = true;
