@@ -6,39 +6,24 @@
 #include "play/Random.h"
 #include <gtest/gtest.h>
 
-#include "platform/Kit.h"
+#include "tests/support/HeadlessKit.h"
 #include "tests/support/Handles.h"
 
 namespace bosstest {
 
 namespace {
 
-template <typename Queue>
-void DropDead(Queue& queue) {
-    queue.erase(std::remove_if(queue.begin(), queue.end(), [](const auto& e) { return e.dead != 0; }),
-                queue.end());
-}
-
-bool kitUp = false;
-
+// The kit stays up for the whole program.
 class HeadlessKit : public ::testing::Environment {
 public:
-    void SetUp() override {
-        headless::Enable(true);
-        kitUp = InitKit() == 0;
-    }
-    void TearDown() override {
-        if (kitUp) EndKit();
-        kitUp = false;
-    }
+    void SetUp() override { testsupport::StartKit(); }
+    void TearDown() override { testsupport::StopKit(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new HeadlessKit);
 
 }  // namespace
-
-bool KitUp() { return kitUp; }
 
 void GiveHandles() {
     testsupport::NumberCells(img_boss_leraje, kLeraje);
@@ -89,8 +74,9 @@ Arena::Arena(int32_t hp, int32_t r, int32_t type) : field_(std::make_unique<Fiel
 void Arena::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         field_->Update();
-        DropDead(field_->bullets);
-        DropDead(field_->zakos);
+        const auto dead = [](const object& e) { return e.dead != 0; };
+        std::erase_if(field_->bullets, dead);
+        std::erase_if(field_->zakos, dead);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Headless.h"
 #include "play/Battle.h"
 #include "play/Field.h"
+#include "tests/support/HeadlessKit.h"
 #include "tests/support/Recording.h"
 
 namespace bosstest {
@@ -36,7 +37,7 @@ void GiveHandles();
 
 // True once the headless kit is up (brought up once for the whole program),
 // so the heroine's key reads and real sounds work.
-bool KitUp();
+using testsupport::KitUp;
 
 // The game-facing kit calls named op that f makes, in order.
 using testsupport::Record;

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "platform/Headless.h"
+#include "tests/support/HeadlessKit.h"
 #include "tests/support/Recording.h"
 
 namespace playtest {
 
 // Brings the headless kit up (if it is not already) and reports whether it
 // is up; tests that read keys skip without it. StopKit shuts it down again.
-bool StartKit();
-void StopKit();
+using testsupport::StartKit;
+using testsupport::StopKit;
 
 // The game-facing kit calls made by f, in order; only those named op when op
 // is given.
