@@ -5,7 +5,6 @@
 
 #include "platform/Kit.h"
 #include "play/Battle.h"
-#include "play/Random.h"
 #include "tests/bosses/BossArena.h"
 
 using namespace bosstest;
@@ -61,8 +60,7 @@ TEST(BossFrame, FirstAttacksComeOnTheFrameAfterTheMovementSawOneLess) {
         {"Parasite Lime last, below zero", 4, -3, 50, 4, 0},
     };
     for (const Case& c : cases) {
-        Arena a(4000, 75, c.type);
-        a.boss().hp = c.hp;
+        Arena a(c.hp, 75, c.type);
         a.Step(static_cast<int>(c.frame) - 1);
         EXPECT_TRUE(a.field().bullets.empty()) << c.what;
         EXPECT_TRUE(a.field().zakos.empty()) << c.what;
@@ -83,8 +81,7 @@ TEST(BossFrame, WanderDrawsXThenYEvery90Frames) {
         uint32_t firstDraw;  // the first frame the movement sees with f mod 90 = 0
     };
     for (const Case c : {Case{"Buer", 2, 350, 180}, Case{"Parasite Lime", 4, 1200, 0}}) {
-        Arena a(4000, 75, c.type);
-        a.boss().hp = c.hp;
+        Arena a(c.hp, 75, c.type);
         a.boss().y = 150;
         // The sugikahun Buer calls in draw from the same generator; they are
         // taken off the field before they move.
@@ -109,8 +106,7 @@ TEST(BossFrame, WanderDrawsXThenYEvery90Frames) {
 
 // Buer waits for frame 101 before it wanders; until then it stands.
 TEST(BossFrame, BuerWandersOnlyAfterFrame100) {
-    Arena a(1000, 75, 2);
-    a.boss().hp = 100;
+    Arena a(100, 75, 2);
     a.boss().y = 150;
     a.Step(101);
     EXPECT_EQ(a.boss().x, 300);
@@ -207,15 +203,10 @@ struct Struck {
     Boss& boss() { return battle->field.bosses.front(); }
 
     explicit Struck(int32_t hp) {
-        GiveHandles();
-        play::ResetRandomForTest();
         headless::HoldKeys({});
         battle->transition = 0;
-        battle->field.player.x = 300;
+        BringOnBoss(battle->field, hp, 150, 4);
         battle->field.player.y = 560;
-        battle->field.player.r = 17;
-        battle->field.AddBoss(4000, 150, 4);
-        boss().hp = hp;
         boss().y = 150;
     }
     // One battle frame with a fresh shot of the heroine's inside the boss;

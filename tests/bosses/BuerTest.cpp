@@ -5,11 +5,7 @@
 using namespace bosstest;
 
 namespace {
-Arena MakeBuer(int32_t hp = 1000) {
-    Arena a(1000, 75, 2);
-    a.boss().hp = hp;
-    return a;
-}
+Arena MakeBuer(int32_t hp = 1000) { return Arena(hp, 75, 2); }
 
 constexpr double kPi6 = 0.5235987755982988;
 constexpr double k5Pi12 = 1.3089969389957472;

@@ -9,11 +9,7 @@ using namespace bosstest;
 
 namespace {
 
-Arena MakeLime(int32_t hp = 2000) {
-    Arena a(2000, 75, 3);
-    a.boss().hp = hp;
-    return a;
-}
+Arena MakeLime(int32_t hp = 2000) { return Arena(hp, 75, 3); }
 
 // A Lime made at 800 goes straight down to (300, 300) and starts its figure
 // eight on the 101st frame, with its frame at 1.

@@ -16,17 +16,12 @@ namespace {
 constexpr double kPi6 = 0.5235987755982988;
 constexpr double kPi3 = 1.0471975511965976;
 
-Arena MakeParasite(int32_t hp = 4000) {
-    Arena a(4000, 150, 4);
-    a.boss().hp = hp;
-    return a;
-}
+Arena MakeParasite(int32_t hp = 4000) { return Arena(hp, 150, 4); }
 
 // A Parasite Lime already at its post, y 150, in the band of hp.
 Arena ParasiteAtPost(int32_t hp) {
-    Arena a = MakeParasite();
+    Arena a = MakeParasite(hp);
     a.boss().y = 150;
-    a.boss().hp = hp;
     return a;
 }
 
