@@ -21,8 +21,8 @@ std::unique_ptr<Battle> MakeBattle() {
 void AddShot(Battle& b, int x, int y) { b.field.AddBullet(x, y, 1, 15, 1, 10, 180.0, 1); }
 
 bool Played(const std::vector<headless::KitCall>& calls, int sound) {
-    for (const auto& c : calls)
-        if (c.op == "PlaySoundHandle" && !c.args.empty() && c.args[0] == sound) return true;
+    for (const auto& c : testsupport::CallsOf(calls, "PlaySoundHandle"))
+        if (!c.args.empty() && c.args[0] == sound) return true;
     return false;
 }
 

@@ -145,9 +145,7 @@ protected:
         game->stage.music.stageTracks[0] = 0;
     }
     std::vector<headless::KitCall> Update() {
-        headless::StartRecording();
-        UpdateGame(*game);
-        return headless::StopRecording();
+        return Record([&] { UpdateGame(*game); });
     }
 };
 
@@ -252,10 +250,8 @@ TEST_F(FlowTest, AnUnplayableCursorLeavesTheGameAlone) {
     UpdateGame(*game);
     EXPECT_EQ(game->newGame, 1);
     EXPECT_EQ(game->stage.stageFrame, 1);
-    headless::StartRecording();
-    DrawFrame(*game);
     bool title = false;
-    for (const auto& c : CallsOf(headless::StopRecording(), "DrawImageAt"))
+    for (const auto& c : Record([&] { DrawFrame(*game); }, "DrawImageAt"))
         title |= c.args[2] == img_title;
     EXPECT_TRUE(title);
 }
@@ -279,9 +275,7 @@ TEST_F(FlowTest, BossSideScenesDrawOverTheOutlineAndThePanel) {
         game->stage.stageFrame = c.stageFrame;
         game->stage.bossCountdown = c.countdown;
         game->stage.battle.transition = c.transition;
-        headless::StartRecording();
-        DrawGame(*game);
-        const auto calls = headless::StopRecording();
+        const auto calls = Record([&] { DrawGame(*game); });
         const auto images = CallsOf(calls, "DrawImageAt");
         ASSERT_FALSE(images.empty());
         bool panel = false;
@@ -294,10 +288,8 @@ TEST_F(FlowTest, BossSideScenesDrawOverTheOutlineAndThePanel) {
     }
     // No scene: the stage and the panel.
     game->stage.sceneId = 2;
-    headless::StartRecording();
-    DrawGame(*game);
     bool panel = false;
-    for (const auto& t : CallsOf(headless::StopRecording(), "DrawTextWithFont"))
+    for (const auto& t : Record([&] { DrawGame(*game); }, "DrawTextWithFont"))
         panel |= t.text == "SCORE";
     EXPECT_TRUE(panel);
     img_stage_outline = savedOutline;

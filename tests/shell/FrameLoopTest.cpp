@@ -100,9 +100,8 @@ TEST(FrameLoop, QuitDrawsTheTitleOnceMoreAndEndsTheLoopInTheNextPass) {
     Hold(script, 10);
     Hold(script, 1, {KEY_RETURN});
     Hold(script, 30);
-    headless::StartRecording();
-    const RunResult run = RunGame(script);
-    const auto calls = headless::StopRecording();
+    RunResult run;
+    const auto calls = Record([&] { run = RunGame(script); });
 
     EXPECT_EQ(run.status, 0);
     ASSERT_FALSE(run.passes.empty());
@@ -130,9 +129,8 @@ TEST(FrameLoop, QuitDrawsTheTitleOnceMoreAndEndsTheLoopInTheNextPass) {
 TEST(FrameLoop, StartUpRunsInItsOrder) {
     KeyScript script;
     Hold(script, 2);
-    headless::StartRecording();
-    const RunResult run = RunGame(script);
-    const auto calls = headless::StopRecording();
+    RunResult run;
+    const auto calls = Record([&] { run = RunGame(script); });
     EXPECT_EQ(run.status, 0);
 
     std::vector<std::string> ops;
@@ -166,9 +164,7 @@ TEST(FrameLoop, StartUpRunsInItsOrder) {
 TEST(FrameLoop, APassOnTheTitleSelectsMusicUpdatesReadsKeysThenDraws) {
     KeyScript script;
     Hold(script, 3);
-    headless::StartRecording();
-    RunGame(script);
-    const auto calls = headless::StopRecording();
+    const auto calls = Record([&] { RunGame(script); });
     std::vector<std::string> pass;
     size_t pumps = 0;
     for (const auto& c : calls) {

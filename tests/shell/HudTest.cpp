@@ -84,9 +84,7 @@ protected:
         std::vector<headless::KitCall> images, texts, numbers;
     };
     Drawn Draw() {
-        headless::StartRecording();
-        DrawHud(*game);
-        const auto calls = headless::StopRecording();
+        const auto calls = Record([&] { DrawHud(*game); });
         return {CallsOf(calls, "DrawImageAt"), CallsOf(calls, "DrawTextWithFont"),
                 CallsOf(calls, "DrawFormattedTextWithFont")};
     }

@@ -16,9 +16,7 @@ TEST(LoadAssets, LoadsEveryImageThenEverySoundInListOrder) {
     ScopedDir cd(QUORIN_RUN_DIR);
     headless::Enable(true);
     ASSERT_EQ(InitKit(), 0);
-    headless::StartRecording();
-    LoadAssets();
-    const auto calls = headless::StopRecording();
+    const auto calls = Record([] { LoadAssets(); });
     EndKit();
 
     std::vector<headless::KitCall> loads;

@@ -94,9 +94,7 @@ TEST_F(MenuTest, DrawsTheQuestionAndTheAnswersByCursor) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(cursors[i]);
         game->pauseCursor = cursors[i];
-        headless::StartRecording();
-        DrawMenu(*game);
-        const auto texts = CallsOf(headless::StopRecording(), "DrawTextWithFont");
+        const auto texts = Record([&] { DrawMenu(*game); }, "DrawTextWithFont");
         ASSERT_EQ(texts.size(), want[i].size());
         for (size_t j = 0; j < texts.size(); ++j) {
             EXPECT_EQ(texts[j].text, want[i][j].text);
@@ -120,9 +118,7 @@ TEST_F(MenuTest, BannerCellFollowsTheUnsignedPassCount) {
     for (const auto& [frame, cell] : cases) {
         SCOPED_TRACE(frame);
         game->frame = frame;
-        headless::StartRecording();
-        DrawGameOverBanner(*game);
-        const auto images = CallsOf(headless::StopRecording(), "DrawImageAt");
+        const auto images = Record([&] { DrawGameOverBanner(*game); }, "DrawImageAt");
         ASSERT_EQ(images.size(), 1u);
         EXPECT_EQ(images[0].args, (std::vector<int64_t>{0, 80, 1000 + cell, 1}));
     }
@@ -163,10 +159,8 @@ TEST_F(MenuInLoop, EscapeHeldThroughYesStartsTheNextGamePaused) {
     Step();
     EXPECT_EQ(game->paused, 1);
     EXPECT_EQ(game->newGame, 1);
-    headless::StartRecording();
-    Step();
     bool menuDrawn = false;
-    for (const auto& c : CallsOf(headless::StopRecording(), "DrawTextWithFont"))
+    for (const auto& c : Record([&] { Step(); }, "DrawTextWithFont"))
         menuDrawn |= c.text == "Return to Title?";
     EXPECT_TRUE(menuDrawn);
     ASSERT_TRUE(StepUntil([](const Game& g) { return g.paused == 0; }, {KEY_RETURN}));
@@ -210,9 +204,7 @@ TEST_F(MenuInLoop, GameOverShowsMenuAndBannerUntilYes) {
     StartNormalRun();
     game->stage.battle.health = 0;
     game->stage.battle.score = 700;
-    headless::StartRecording();
-    Step();
-    const auto calls = headless::StopRecording();
+    const auto calls = Record([&] { Step(); });
     ASSERT_FALSE(calls.empty());
     // The banner comes last, after the menu.
     size_t lastDraw = 0;

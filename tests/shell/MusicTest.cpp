@@ -43,9 +43,7 @@ protected:
         }
     }
     std::vector<headless::KitCall> Select(int32_t track, int32_t story, bool boss) {
-        headless::StartRecording();
-        Music::Select(music, track, story, boss);
-        return headless::StopRecording();
+        return Record([&] { Music::Select(music, track, story, boss); });
     }
     // The one track that plays, or "" for none; fails if more than one does.
     std::string Playing() {

@@ -210,7 +210,8 @@ inline std::string FixtureDir(const std::string& name,
     return root.string();
 }
 
-// Calls of one operation in a recording.
+// Calls of one operation in a recording; the calls a piece of code makes.
 using testsupport::CallsOf;
+using testsupport::Record;
 
 }  // namespace shelltest

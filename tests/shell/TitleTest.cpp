@@ -18,9 +18,7 @@ protected:
     // Runs one UpdateTitle on these keys; true when it started "decide".
     bool Update(const Keys& keys) {
         for (uint8_t k : keys) game->keys[k] = 1;
-        headless::StartRecording();
-        UpdateTitle(*game);
-        for (const auto& c : CallsOf(headless::StopRecording(), "PlaySoundHandle"))
+        for (const auto& c : Record([&] { UpdateTitle(*game); }, "PlaySoundHandle"))
             if (c.args[0] == sound::decide) return true;
         return false;
     }
@@ -101,9 +99,7 @@ TEST_F(TitleTest, DrawsTheThreeEntriesWithTheSelectedOneInYellow) {
     for (int32_t cursor = -1; cursor <= 3; ++cursor) {
         SCOPED_TRACE(cursor);
         game->titleCursor = cursor;
-        headless::StartRecording();
-        DrawTitle(*game);
-        const auto calls = headless::StopRecording();
+        const auto calls = Record([&] { DrawTitle(*game); });
         const auto images = CallsOf(calls, "DrawImageAt");
         ASSERT_EQ(images.size(), 1u);
         EXPECT_EQ(images[0].args, (std::vector<int64_t>{0, 0, img_title, 1}));

@@ -17,6 +17,7 @@
 namespace {
 
 using testsupport::CallsOf;
+using testsupport::Record;
 using Scene = void (*)(Story&);
 const Scene kScenes[kStoryScripts] = {DrawStartStory,      DrawBossBeforeStory,
                                       DrawBossAfterStory,  DrawExtraStartStory,
@@ -49,9 +50,7 @@ protected:
 
     std::vector<headless::KitCall> Draw(int scene, int32_t line) {
         story->line = line;
-        headless::StartRecording();
-        kScenes[scene](*story);
-        return headless::StopRecording();
+        return Record([&] { kScenes[scene](*story); });
     }
 
     std::unique_ptr<Story> story;
