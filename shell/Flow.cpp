@@ -142,17 +142,13 @@ void DrawGame(Game& game) {
         DrawHud(game);
         return;
     }
-    static void (*const kScenes[6])(Story&) = {
-        DrawStartStory,      DrawBossBeforeStory,      DrawBossAfterStory,
-        DrawExtraStartStory, DrawExtraBossBeforeStory, DrawExtraBossAfterStory,
-    };
     // The scenes around a boss stand in the stage's frame, beside the panel;
     // the others fill the screen alone.
     if (script == 1 || script == 2 || script == 4) {
         DrawImageAt(0, 0, img_stage_outline, 1);
         DrawHud(game);
     }
-    kScenes[script](game.story);
+    kStoryScenes[script](game.story);
 }
 
 void DrawFrame(Game& game) {

@@ -49,6 +49,10 @@ void DrawExtraStartStory(Story& story);       // script 3
 void DrawExtraBossBeforeStory(Story& story);  // script 4
 void DrawExtraBossAfterStory(Story& story);   // script 5, the closing scene
 
+// The scenes above, by script number.
+using StoryScene = void (*)(Story&);
+extern const StoryScene kStoryScenes[kStoryScripts];
+
 // The label of a speaker code (UTF-8), or nullptr for a code without one.
 // Code 2 is the empty label: drawn, but it shows nothing.
 const char* SpeakerLabel(int32_t code);

@@ -162,3 +162,8 @@ void DrawExtraBossAfterStory(Story& story) {
     }
     DrawRows(story, kClosing, story.line == 10 ? story.boldFont : story.textFont);
 }
+
+const StoryScene kStoryScenes[kStoryScripts] = {
+    DrawStartStory,      DrawBossBeforeStory,      DrawBossAfterStory,
+    DrawExtraStartStory, DrawExtraBossBeforeStory, DrawExtraBossAfterStory,
+};

@@ -18,10 +18,6 @@ namespace {
 
 using testsupport::CallsOf;
 using testsupport::Record;
-using Scene = void (*)(Story&);
-const Scene kScenes[kStoryScripts] = {DrawStartStory,      DrawBossBeforeStory,
-                                      DrawBossAfterStory,  DrawExtraStartStory,
-                                      DrawExtraBossBeforeStory, DrawExtraBossAfterStory};
 
 enum Handle : int {
     kCgOne = 201, kCgTwo, kCgThree, kCgFour, kQuorin, kLime, kBox,
@@ -50,7 +46,7 @@ protected:
 
     std::vector<headless::KitCall> Draw(int scene, int32_t line) {
         story->line = line;
-        return Record([&] { kScenes[scene](*story); });
+        return Record([&] { kStoryScenes[scene](*story); });
     }
 
     std::unique_ptr<Story> story;
