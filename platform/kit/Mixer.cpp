@@ -143,6 +143,7 @@ struct Sound {
         bool loop = false;
         LoopRange range;
         int64_t srcPos = 0;
+        std::vector<float> decoded;  // kDecodeChunk frames, sized on first use
     };
     std::unique_ptr<Stream> stream;
 };
@@ -373,7 +374,6 @@ bool Mixer::FillStreams(size_t minFrames) {
             if (sp->streamed) streams.push_back(sp.get());
     }
     bool worked = false;
-    std::vector<float> buf(static_cast<size_t>(kDecodeChunk) * 2);
     for (Sound* s : streams) {
         Sound::Stream& st = *s->stream;
         std::lock_guard<std::mutex> producer(st.producerLock);
@@ -405,7 +405,8 @@ bool Mixer::FillStreams(size_t minFrames) {
             }
             int64_t want = std::min<int64_t>(kDecodeChunk, static_cast<int64_t>(st.ring.Space()));
             if (st.loop) want = std::min<int64_t>(want, st.range.end - st.srcPos);
-            const int64_t got = st.decoder->Read(buf.data(), want);
+            if (st.decoded.empty()) st.decoded.resize(static_cast<size_t>(kDecodeChunk) * 2);
+            const int64_t got = st.decoder->Read(st.decoded.data(), want);
             if (got <= 0) {
                 // The data ends before its stated length (a cut file): a
                 // loop closes there, a one-shot simply ends.
@@ -417,7 +418,7 @@ bool Mixer::FillStreams(size_t minFrames) {
                 break;
             }
             failures = 0;
-            st.ring.Write(buf.data(), static_cast<size_t>(got));
+            st.ring.Write(st.decoded.data(), static_cast<size_t>(got));
             st.srcPos += got;
             worked = true;
         }
