@@ -342,7 +342,7 @@ void MixStreamVoice(Sound& s, float gain, float* out, int frames) {
         const uint64_t whole = st.frac >> 32;
         st.frac &= kFracMask;
         const size_t drop = static_cast<size_t>(std::min<uint64_t>(whole, avail));
-        st.ring.Drop(drop);
+        if (drop) st.ring.Drop(drop);
         st.timeline = AdvanceTimeline(st.timeline, static_cast<int64_t>(drop), v.loop, v.range);
     }
     if (st.ended.load(std::memory_order_acquire) && st.ring.Available() == 0) v.active = false;
