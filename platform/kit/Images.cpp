@@ -6,7 +6,6 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/kit/KitInternal.h"
 
@@ -156,12 +155,6 @@ int LoadTexture(const char* path, int& width, int& height) {
 
 int AddImage(int texture, SDL_Rect src) { return Images().Add(Image{texture, src}); }
 
-// Skips draws that cannot touch the canvas; this also keeps the rectangle
-// maths of far-off coordinates away from int overflow.
-bool OffCanvas(int64_t x, int64_t y, int64_t w, int64_t h) {
-    return x >= kCanvasW || y >= kCanvasH || x + w <= 0 || y + h <= 0;
-}
-
 }  // namespace
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& why) {
@@ -247,7 +240,7 @@ int DrawImageAt(int x, int y, int image, int transparent) {
     const Image* img = St().up ? Images().Find(image) : nullptr;
     if (!img) return -1;
     if (OffCanvas(x, y, img->src.w, img->src.h)) return 0;
-    if (St().headless && !headless::Rasterising()) return 0;
+    if (PixelsOff()) return 0;
     SDL_Texture* tex = Textures()[static_cast<size_t>(img->texture)];
     SDL_SetTextureBlendMode(tex, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
@@ -271,7 +264,7 @@ int DrawImageRotated(int x, int y, double pivotX, double pivotY, double scale, d
     const double ry = std::fmax(std::fabs(py), std::fabs(h - py));
     const double r = std::sqrt(rx * rx + ry * ry) + 1;
     if (x + r < 0 || y + r < 0 || x - r > kCanvasW || y - r > kCanvasH) return 0;
-    if (St().headless && !headless::Rasterising()) return 0;
+    if (PixelsOff()) return 0;
     SDL_Texture* tex = Textures()[static_cast<size_t>(img->texture)];
     SDL_SetTextureBlendMode(tex, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     // Turned sprites look best sampled linearly. The software renderer of

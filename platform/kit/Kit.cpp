@@ -409,7 +409,7 @@ int ClearDrawTarget() {
     Record("ClearDrawTarget", {});
     State& s = St();
     if (!s.up) return -1;
-    if (s.headless && !headless::Rasterising()) return 0;
+    if (PixelsOff()) return 0;
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     return 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Headless.h"
 #include "platform/kit/Activity.h"
 
 namespace kit {
@@ -64,6 +65,12 @@ private:
 constexpr int kCanvasW = 800;
 constexpr int kCanvasH = 600;
 
+// Skips draws that cannot touch the canvas; this also keeps the rectangle
+// maths of far-off coordinates away from int overflow.
+inline bool OffCanvas(int64_t x, int64_t y, int64_t w, int64_t h) {
+    return x >= kCanvasW || y >= kCanvasH || x + w <= 0 || y + h <= 0;
+}
+
 struct Settings {
     bool archiveLookup = false;
     bool windowed = false;
@@ -90,6 +97,10 @@ struct State {
     bool archiveStarted = false;
 };
 State& St();
+
+// Headless with rasterising off: draws are checked and recorded, but no
+// pixel is drawn.
+inline bool PixelsOff() { return St().headless && !headless::Rasterising(); }
 
 // --- Recorder -------------------------------------------------------------
 void Record(const char* op, std::initializer_list<int64_t> args,

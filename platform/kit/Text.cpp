@@ -8,7 +8,6 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/kit/KitInternal.h"
 
@@ -179,11 +178,7 @@ const CachedText* TextTexture(TTF_Font* ttf, const char* text, uint32_t colour) 
 }
 
 void DrawCached(const CachedText* t, int x, int y) {
-    if (!t || !t->texture) return;
-    if (St().headless && !headless::Rasterising()) return;
-    if (static_cast<int64_t>(x) >= kCanvasW || static_cast<int64_t>(y) >= kCanvasH ||
-        static_cast<int64_t>(x) + t->w <= 0 || static_cast<int64_t>(y) + t->h <= 0)
-        return;
+    if (!t || !t->texture || OffCanvas(x, y, t->w, t->h)) return;
     SDL_Rect dst{x, y, t->w, t->h};
     SDL_RenderCopy(St().renderer, t->texture, nullptr, &dst);
 }
@@ -192,7 +187,7 @@ int DrawText(int x, int y, const char* text, uint32_t colour, int font) {
     Font* f = St().up ? Fonts().Find(font) : nullptr;
     if (!f || !f->ttf || !text) return -1;
     if (!*text) return 0;
-    if (St().headless && !headless::Rasterising()) return 0;
+    if (PixelsOff()) return 0;
     DrawCached(TextTexture(f->ttf, text, colour), x, y);
     return 0;
 }
@@ -247,7 +242,7 @@ void TextFrameDone() {
 
 void DrawLogLine(int x, int y, const std::string& text) {
     if (text.empty() || !ttfUp) return;
-    if (St().headless && !headless::Rasterising()) return;
+    if (PixelsOff()) return;
     const int size = St().settings.defaultFontSize;
     if (!logFont || logFontSize != size) {
         logFont = OpenFont(size, false);
