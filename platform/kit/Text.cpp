@@ -55,8 +55,6 @@ std::unordered_map<std::string, CachedText>& Cache() {
     static std::unordered_map<std::string, CachedText> cache;
     return cache;
 }
-TTF_Font* logFont = nullptr;
-int logFontSize = 0;
 
 bool CoversJapanese(FcPattern* font) {
     FcCharSet* chars = nullptr;
@@ -213,8 +211,6 @@ void TextShutDown() {
     for (auto& [key, ttf] : Opened()) TTF_CloseFont(ttf);
     Opened().clear();
     Fonts().Clear();
-    logFont = nullptr;
-    logFontSize = 0;
     if (ttfUp) TTF_Quit();
     ttfUp = false;
 }
@@ -243,15 +239,11 @@ void TextFrameDone() {
 void DrawLogLine(int x, int y, const std::string& text) {
     if (text.empty() || !ttfUp) return;
     if (PixelsOff()) return;
-    const int size = St().settings.defaultFontSize;
-    if (!logFont || logFontSize != size) {
-        logFont = OpenFont(size, false);
-        logFontSize = size;
-    }
-    if (!logFont) return;
+    TTF_Font* ttf = OpenFont(St().settings.defaultFontSize, false);
+    if (!ttf) return;
     // A dark shadow keeps the log legible over any picture.
-    DrawCached(TextTexture(logFont, text.c_str(), 0xFF000000u), x + 1, y + 1);
-    DrawCached(TextTexture(logFont, text.c_str(), 0xFFFFFFFFu), x, y);
+    DrawCached(TextTexture(ttf, text.c_str(), 0xFF000000u), x + 1, y + 1);
+    DrawCached(TextTexture(ttf, text.c_str(), 0xFFFFFFFFu), x, y);
 }
 
 }  // namespace kit
