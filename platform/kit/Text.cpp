@@ -150,11 +150,14 @@ SDL_Color ColourOf(uint32_t c) {
 
 // The cached texture of a text, rasterised on first use.
 const CachedText* TextTexture(TTF_Font* ttf, const char* text, uint32_t colour) {
+    // The key: the face pointer's and the colour's bytes (fixed widths, so
+    // no separator is needed), then the text.
+    const size_t length = std::char_traits<char>::length(text);
     std::string key;
-    key.reserve(16 + std::char_traits<char>::length(text));
-    key.append(std::to_string(reinterpret_cast<uintptr_t>(ttf))).push_back(':');
-    key.append(std::to_string(colour)).push_back(':');
-    key.append(text);
+    key.reserve(sizeof ttf + sizeof colour + length);
+    key.append(reinterpret_cast<const char*>(&ttf), sizeof ttf);
+    key.append(reinterpret_cast<const char*>(&colour), sizeof colour);
+    key.append(text, length);
     auto& cache = Cache();
     auto it = cache.find(key);
     if (it == cache.end()) {
