@@ -66,8 +66,6 @@ bool HeadlessClosed() {
     return s.scripted && s.closeAtEnd && ScriptIndex() >= s.frames.size();
 }
 
-void HeadlessFramePresented() {}
-
 void HeadlessReset() {
     // A script set before InitKit counts from the first frame of this run.
     Script().startFrame = 0;

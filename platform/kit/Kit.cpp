@@ -305,8 +305,6 @@ int ChangeWindowMode(int windowed) {
 
 int RequestScreenMode(int width, int height, int colourBits, int refreshRate) {
     Record("RequestScreenMode", {width, height, colourBits, refreshRate});
-    Pending().width = width;
-    Pending().height = height;
     if (refreshRate > 0) Pending().refreshRate = refreshRate;
     return 0;
 }
@@ -347,7 +345,6 @@ int InitKit() {
     SDL_RenderClear(s.renderer);
     TextStartUp();
     SoundStartUp(!s.headless);
-    Pacer().Reset();
     Vsync() = VsyncCheck(s.settings.refreshRate);
     Pacer() = FramePacer(s.settings.refreshRate);
     s.up = true;
@@ -425,7 +422,6 @@ int FlipScreen() {
     if (s.headless) {
         HeadlessCapture(s.surface);
         SoundFrameTick();
-        HeadlessFramePresented();
         return 0;
     }
     PresentWindow();

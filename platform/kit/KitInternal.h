@@ -74,8 +74,6 @@ inline bool OffCanvas(int64_t x, int64_t y, int64_t w, int64_t h) {
 struct Settings {
     bool archiveLookup = false;
     bool windowed = false;
-    int width = kCanvasW;
-    int height = kCanvasH;
     int refreshRate = 60;
     int defaultFontSize = 16;
 };
@@ -145,7 +143,6 @@ void SoundFrameTick();
 uint8_t ScanCodeFromSdl(int sdlScancode);
 void HeadlessKeys(uint8_t keys[256]);
 bool HeadlessClosed();
-void HeadlessFramePresented();
 void HeadlessReset();
 // Keeps a copy of the presented frame for LastFrame and PixelAt.
 void HeadlessCapture(SDL_Surface* surface);

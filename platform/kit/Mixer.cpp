@@ -114,13 +114,11 @@ struct Voice {
 };
 
 struct Sound {
-    std::string name;
     int rate = kOutputRate;
     uint64_t step = kOne;
     int64_t total = 0;
     LoopSource loops;
     int volume = 255;
-    bool streamed = false;
     // In-memory PCM, interleaved stereo.
     std::vector<float> pcm;
     std::vector<Voice> voices;
@@ -153,10 +151,8 @@ Mixer::~Mixer() = default;
 
 namespace {
 
-std::unique_ptr<Sound> NewSound(int rate, int64_t total, const LoopSource& loops,
-                                const std::string& name) {
+std::unique_ptr<Sound> NewSound(int rate, int64_t total, const LoopSource& loops) {
     auto s = std::make_unique<Sound>();
-    s->name = name;
     s->rate = rate;
     s->step = StepFor(rate);
     s->total = total;
@@ -177,18 +173,16 @@ Sound* Mixer::Find(int index) {
     return sounds_[static_cast<size_t>(index)].get();
 }
 
-int Mixer::AddPcm(std::vector<float> stereo, int rate, int voices, const LoopSource& loops,
-                  const std::string& name) {
-    auto s = NewSound(rate, static_cast<int64_t>(stereo.size() / 2), loops, name);
+int Mixer::AddPcm(std::vector<float> stereo, int rate, int voices, const LoopSource& loops) {
+    auto s = NewSound(rate, static_cast<int64_t>(stereo.size() / 2), loops);
     s->pcm = std::move(stereo);
     s->voices.resize(static_cast<size_t>(std::clamp(voices, 1, 16)));
     return Add(std::move(s));
 }
 
 int Mixer::AddStream(std::unique_ptr<StreamDecoder> decoder, int rate, int64_t totalFrames,
-                     const LoopSource& loops, const std::string& name) {
-    auto s = NewSound(rate, totalFrames, loops, name);
-    s->streamed = true;
+                     const LoopSource& loops) {
+    auto s = NewSound(rate, totalFrames, loops);
     s->stream = std::make_unique<Sound::Stream>();
     s->stream->decoder = std::move(decoder);
     return Add(std::move(s));
@@ -201,7 +195,7 @@ bool Mixer::Play(int index, bool loop, bool fromTop) {
     Sound& s = *found;
     const LoopRange range = loop ? ResolveLoop(s.loops, s.total, s.rate) : LoopRange{0, s.total};
     static uint64_t serial = 0;
-    if (s.streamed) {
+    if (s.stream) {
         Sound::Stream& st = *s.stream;
         if (!fromTop && st.voice.active) return true;
         st.voice = Voice{true, loop, 0, range, ++serial};
@@ -230,7 +224,7 @@ bool Mixer::Stop(int index) {
     Sound* found = Find(index);
     if (!found) return false;
     Sound& s = *found;
-    if (s.streamed) {
+    if (s.stream) {
         s.stream->voice.active = false;
         s.stream->gen.fetch_add(1, std::memory_order_acq_rel);
     }
@@ -243,7 +237,7 @@ bool Mixer::Playing(int index) {
     Sound* found = Find(index);
     if (!found) return false;
     Sound& s = *found;
-    if (s.streamed) return s.stream->voice.active;
+    if (s.stream) return s.stream->voice.active;
     for (const Voice& v : s.voices)
         if (v.active) return true;
     return false;
@@ -270,16 +264,11 @@ int64_t Mixer::Position(int index) {
     Sound* found = Find(index);
     if (!found) return -1;
     Sound& s = *found;
-    if (s.streamed) return s.stream->voice.active ? s.stream->timeline : -1;
+    if (s.stream) return s.stream->voice.active ? s.stream->timeline : -1;
     const Voice* latest = nullptr;
     for (const Voice& v : s.voices)
         if (v.active && (!latest || v.serial > latest->serial)) latest = &v;
     return latest ? static_cast<int64_t>(latest->pos >> 32) : -1;
-}
-
-size_t Mixer::Count() {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return sounds_.size();
 }
 
 void Mixer::Clear() {
@@ -356,7 +345,7 @@ void Mixer::Mix(float* out, int frames) {
     for (auto& sp : sounds_) {
         Sound& s = *sp;
         const float gain = static_cast<float>(s.volume) / 255.0f;
-        if (s.streamed) {
+        if (s.stream) {
             if (s.stream->voice.active) MixStreamVoice(s, gain, out, frames);
             continue;
         }
@@ -371,7 +360,7 @@ bool Mixer::FillStreams(size_t minFrames) {
     {
         std::lock_guard<std::mutex> guard(mutex_);
         for (auto& sp : sounds_)
-            if (sp->streamed) streams.push_back(sp.get());
+            if (sp->stream) streams.push_back(sp.get());
     }
     bool worked = false;
     for (Sound* s : streams) {

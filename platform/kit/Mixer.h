@@ -73,10 +73,9 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
     // Sounds are owned by the mixer; the index is stable.
-    int AddPcm(std::vector<float> stereo, int rate, int voices, const LoopSource& loops,
-               const std::string& name);
+    int AddPcm(std::vector<float> stereo, int rate, int voices, const LoopSource& loops);
     int AddStream(std::unique_ptr<StreamDecoder> decoder, int rate, int64_t totalFrames,
-                  const LoopSource& loops, const std::string& name);
+                  const LoopSource& loops);
 
     bool Play(int sound, bool loop, bool fromTop);
     bool Stop(int sound);
@@ -90,7 +89,6 @@ public:
     // Keeps the streamed tracks' rings filled; returns true if it did work.
     bool FillStreams(size_t minFrames);
     void Clear();
-    size_t Count();
 
 private:
     int Add(std::unique_ptr<Sound> sound);

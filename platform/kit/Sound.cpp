@@ -289,7 +289,7 @@ int LoadSound(const std::string& path, int playBuffers) {
         decoder->Comments(loops.commentStart, loops.commentLength);
         const int rate = decoder->Rate();
         const int64_t total = decoder->Total();
-        const int index = TheMixer().AddStream(std::move(decoder), rate, total, loops, path);
+        const int index = TheMixer().AddStream(std::move(decoder), rate, total, loops);
         LogLine("Sound " + path + " loaded (Ogg Vorbis, " + std::to_string(rate) + " Hz, " +
                 std::to_string(total) + " frames, streamed)");
         return index;
@@ -303,7 +303,7 @@ int LoadSound(const std::string& path, int playBuffers) {
     }
     const int64_t frames = static_cast<int64_t>(pcm.stereo.size() / 2);
     const int rate = pcm.rate;
-    const int index = TheMixer().AddPcm(std::move(pcm.stereo), rate, playBuffers, loops, path);
+    const int index = TheMixer().AddPcm(std::move(pcm.stereo), rate, playBuffers, loops);
     LogLine("Sound " + path + " loaded (WAV, " + std::to_string(rate) + " Hz, " + std::to_string(frames) +
             " frames)");
     return index;

@@ -186,8 +186,8 @@ TEST(KitSound, LoopsJumpBackWithoutAGapInStreamedAndInMemorySounds) {
     kit::Mixer mixer;
     std::vector<float> pcm(total * 2);
     for (int64_t i = 0; i < total * 2; ++i) pcm[i] = static_cast<float>(i / 2) / 65536.0f;
-    const int inMemory = mixer.AddPcm(pcm, 44100, 3, loops, "ramp.wav");
-    const int streamed = mixer.AddStream(std::make_unique<RampDecoder>(total), 44100, total, loops, "ramp.ogg");
+    const int inMemory = mixer.AddPcm(pcm, 44100, 3, loops);
+    const int streamed = mixer.AddStream(std::make_unique<RampDecoder>(total), 44100, total, loops);
     for (int sound : {inMemory, streamed}) {
         mixer.Play(sound, true, true);
         std::vector<float> out(kPerFrame * 2);
@@ -224,7 +224,7 @@ TEST(KitSound, AStreamFilledFromAnotherThreadKeepsItsFramesInOrder) {
             return n;
         }
     };
-    const int sound = mixer.AddStream(std::make_unique<Offset>(total), 44100, total, loops, "t.ogg");
+    const int sound = mixer.AddStream(std::make_unique<Offset>(total), 44100, total, loops);
     std::atomic<bool> run{true};
     std::thread producer([&] {
         while (run.load()) mixer.FillStreams(SIZE_MAX);
@@ -253,7 +253,7 @@ TEST(KitSound, AStreamFilledFromAnotherThreadKeepsItsFramesInOrder) {
 
 TEST(KitSound, VolumeScalesTheMixLinearlyAndOverlappingPlaysAdd) {
     kit::Mixer mixer;
-    const int sound = mixer.AddPcm(std::vector<float>(2000, 0.5f), 44100, 3, {}, "flat.wav");
+    const int sound = mixer.AddPcm(std::vector<float>(2000, 0.5f), 44100, 3, {});
     std::vector<float> out(100 * 2);
     struct Case {
         int volume, plays;
