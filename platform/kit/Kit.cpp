@@ -246,6 +246,32 @@ std::string FormatV(const char* format, va_list ap) {
 
 std::u16string WidePath(const std::string& path) { return Utf8ToUtf16(path); }
 
+bool ReadWholeHandle(FileHandle h, std::vector<uint8_t>& out, std::string& why) {
+    out.clear();
+    const FileOperationTable& ops = FileOperations();
+    int64_t size = -1;
+    if (ops.setPosition(h, 0, 2) == 0) size = ops.getPosition(h);
+    if (size < 0 || ops.setPosition(h, 0, 0) != 0) {
+        why = "its size cannot be read";
+        return false;
+    }
+    if (size == 0) {
+        why = "it is empty";
+        return false;
+    }
+    if (size > (int64_t(1) << 30)) {
+        why = "it is too large";
+        return false;
+    }
+    out.resize(static_cast<size_t>(size));
+    if (ops.readData(out.data(), static_cast<uint64_t>(size), 1, h) != 1) {
+        why = "it cannot be read";
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& why) {
     out.clear();
     const FileOperationTable& ops = FileOperations();
@@ -255,25 +281,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
         why = "cannot be opened";
         return false;
     }
-    bool ok = false;
-    int64_t size = -1;
-    if (ops.setPosition(h, 0, 2) == 0) size = ops.getPosition(h);
-    if (size < 0 || ops.setPosition(h, 0, 0) != 0) {
-        why = "its size cannot be read";
-    } else if (size == 0) {
-        why = "it is empty";
-    } else if (size > (int64_t(1) << 30)) {
-        why = "it is too large";
-    } else {
-        out.resize(static_cast<size_t>(size));
-        int64_t got = ops.readData(out.data(), static_cast<uint64_t>(size), 1, h);
-        if (got == 1) {
-            ok = true;
-        } else {
-            why = "it cannot be read";
-            out.clear();
-        }
-    }
+    const bool ok = ReadWholeHandle(h, out, why);
     ops.closeFile(h);
     return ok;
 }

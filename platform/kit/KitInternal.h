@@ -12,6 +12,7 @@
 
 #include "platform/Headless.h"
 #include "platform/kit/Activity.h"
+#include "platform/system/FileLayer.h"
 
 namespace kit {
 
@@ -113,6 +114,8 @@ std::string FormatV(const char* format, va_list ap);
 // Reads a whole file through the installed file operations. On failure
 // returns false with a reason.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& why);
+// The same for a file already open, from its start; the handle stays open.
+bool ReadWholeHandle(FileHandle h, std::vector<uint8_t>& out, std::string& why);
 std::u16string WidePath(const std::string& path);
 
 // --- Images ---------------------------------------------------------------

@@ -294,10 +294,11 @@ int LoadSound(const std::string& path, int playBuffers) {
                 std::to_string(total) + " frames, streamed)");
         return index;
     }
-    ops.closeFile(h);
     std::vector<uint8_t> bytes;
+    const bool read = ReadWholeHandle(h, bytes, why);
+    ops.closeFile(h);
     Pcm pcm;
-    if (!ReadWholeFile(path, bytes, why) || !DecodeWav(bytes, pcm, why)) {
+    if (!read || !DecodeWav(bytes, pcm, why)) {
         LogLine("Sound " + path + " not loaded: " + why);
         return -1;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "platform/Kit.h"
 #include "platform/kit/Mixer.h"
 #include "tests/kit/KitFixtures.h"
+#include "tools/packer/Packer.h"
 
 using namespace kittest;
 
@@ -47,6 +49,27 @@ TEST(KitSound, OneShotPlaysFromTheReturnOfPlayUntilItsLastSampleIsMixed) {
         FlipScreen();
         EXPECT_EQ(headless::SoundPosition(sound), kPerFrame) << name;
         EXPECT_EQ(FlipsUntilSilent(sound, 50), 10) << name;
+    }
+}
+
+// Read from an archive member (compressed, so read through the decoder) a
+// sound is the same as its loose file.
+TEST(KitSound, SoundsPackedInAnArchiveLoadAndLastAsTheirLooseFilesDo) {
+    ScratchDir dir;
+    dir.MakeDir("Music");
+    WriteWav(dir.path() + "/Music/shot.wav", 44100, 1, 10 * kPerFrame + 1);
+    WriteOgg(dir.path() + "/Music/track.ogg", 44100, 2, 10 * kPerFrame + 1);
+    Packer::Options options;
+    options.forceCompress = true;
+    std::string error;
+    ASSERT_TRUE(Packer::PackFolder(dir.path() + "/Music", dir.path() + "/Music.dxa", options, &error)) << error;
+    std::filesystem::remove_all(dir.path() + "/Music");
+    HeadlessKit kit(true);
+    for (const char* name : {"Music\\shot.wav", "Music\\track.ogg"}) {
+        int sound = LoadSoundFile(name, 3);
+        ASSERT_NE(sound, -1) << name << "\n" << dir.Log();
+        PlaySoundHandle(sound, PLAY_BACKGROUND, 1);
+        EXPECT_EQ(FlipsUntilSilent(sound, 50), 11) << name;
     }
 }
 
