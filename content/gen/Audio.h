@@ -2,6 +2,7 @@
 // own WAV writer and an Ogg Vorbis encoder.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,13 @@ public:
     float next();
 private:
     uint32_t s_;
+};
+
+// A one-pole low-pass, for taming noise and softening a voice.
+struct LowPass {
+    float k, y = 0;
+    explicit LowPass(float cutoffHz) : k(1 - std::exp(-2 * 3.14159265f * cutoffHz / kRate)) {}
+    float operator()(float x) { return y += k * (x - y); }
 };
 
 // Scales the wave so its peak is at the given level (linear).

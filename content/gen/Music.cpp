@@ -124,7 +124,7 @@ struct Mixer {
               float cutoff = 5000) {
         size_t rel = size_t(release * kRate), att = std::max<size_t>(1, size_t(attack * kRate));
         double ph = 0;
-        float lpK = 1 - std::exp(-2 * 3.14159265f * cutoff / kRate), y = 0;
+        LowPass lp(cutoff);
         for (size_t i = 0; i < len + rel && start + i < left.size(); ++i) {
             double t = double(i) / kRate;
             double f = hz * (1 + vib * std::sin(2 * 3.14159265 * 5.5 * t) * std::min(1.0, t * 3));
@@ -139,8 +139,7 @@ struct Mixer {
                 case kSaw: s = oscSaw(ph) * 0.8f + oscSquare(ph * 1.005, 0.5f) * 0.2f; break;
                 default: s = oscSine(ph) * 0.7f + oscSine(ph * 2) * 0.2f * float(std::exp(-t * 6)) + oscTriangle(ph) * 0.2f;
             }
-            y += lpK * (s - y);
-            put(start + i, y * e * vol);
+            put(start + i, lp(s) * e * vol);
         }
     }
 
@@ -157,12 +156,13 @@ struct Mixer {
     void noise(size_t start, double len, double decay, float vol, float cutoff, uint32_t seed, double toneHz = 0) {
         pan(cutoff > 6000 ? 0.35f : 0.0f);  // hats and cymbals a little to the right
         Noise n(seed);
-        float k = 1 - std::exp(-2 * 3.14159265f * cutoff / kRate), y = 0, prev = 0;
+        LowPass lp(cutoff);
+        float prev = 0;
         double ph = 0;
         for (size_t i = 0; i < size_t(len * kRate) && start + i < left.size(); ++i) {
             double t = double(i) / kRate;
             float x = n.next();
-            y += k * (x - y);
+            float y = lp(x);
             // High cutoffs keep the hiss, low ones the thump.
             float s = cutoff > 6000 ? x - prev : y;
             prev = x;

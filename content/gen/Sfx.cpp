@@ -23,13 +23,6 @@ float env(double t, double attack, double decay) {
     return float(std::exp(-(t - attack) / decay));
 }
 
-// A one-pole low-pass, for taming noise.
-struct LowPass {
-    float k, y = 0;
-    explicit LowPass(float cutoffHz) : k(1 - std::exp(-2 * 3.14159265f * cutoffHz / kRate)) {}
-    float operator()(float x) { return y += k * (x - y); }
-};
-
 Wave finish(Wave w, double fadeIn = 0.002, double fadeOut = 0.02) {
     normalise(w, kPeak);
     edgeFades(w, fadeIn, fadeOut);
