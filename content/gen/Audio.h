@@ -16,7 +16,6 @@ struct Wave {
     std::vector<float> s;  // mono, -1..1
     explicit Wave(size_t n = 0) : s(n, 0.0f) {}
     size_t size() const { return s.size(); }
-    double seconds() const { return double(s.size()) / kRate; }
 };
 
 // Oscillators over a phase in cycles.

@@ -39,22 +39,6 @@ void Image::blend(int x, int y, Color c, float k) {
     d.a = oa;
 }
 
-void Image::add(int x, int y, Color c, float k) {
-    if (!inside(x, y)) return;
-    float s = clamp01(c.a * k);
-    if (s <= 0) return;
-    Color& d = at(x, y);
-    if (d.a <= 0) {
-        // Light on an empty pixel becomes a translucent pixel of that light.
-        d = {c.r, c.g, c.b, s};
-        return;
-    }
-    d.r = std::min(1.0f, d.r + c.r * s);
-    d.g = std::min(1.0f, d.g + c.g * s);
-    d.b = std::min(1.0f, d.b + c.b * s);
-    d.a = std::min(1.0f, d.a + s * (1 - d.a));
-}
-
 void Image::draw(const Image& src, int dx, int dy, float opacity) {
     for (int y = 0; y < src.h(); ++y)
         for (int x = 0; x < src.w(); ++x) blend(dx + x, dy + y, src.at(x, y), opacity);
@@ -344,11 +328,6 @@ void glow(Image& img, Color c, float radius, float strength) {
     boxBlur(m, int(radius / 2 + 0.5f));
     for (float& v : m.v) v = clamp01(v * strength);
     underlay(img, m, c);
-}
-
-void fade(Image& img, float k) {
-    for (int y = 0; y < img.h(); ++y)
-        for (int x = 0; x < img.w(); ++x) img.at(x, y).a *= k;
 }
 
 // ---- noise ----

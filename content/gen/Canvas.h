@@ -47,8 +47,6 @@ public:
 
     // Source-over blend of c with extra coverage k.
     void blend(int x, int y, Color c, float k = 1.0f);
-    // Brightens what is there (for glows and sparks).
-    void add(int x, int y, Color c, float k = 1.0f);
 
     // Copies src with its top-left at (dx, dy), blending over.
     void draw(const Image& src, int dx, int dy, float opacity = 1.0f);
@@ -107,8 +105,6 @@ void boxBlur(Mask& m, int radius);
 Mask dilate(const Mask& m, float radius);
 void paintMask(Image& img, const Mask& m, Color c, float k = 1.0f);
 void paintMask(Image& img, const Mask& m, const Shader& shade);
-// Multiplies the image's alpha (fades a whole picture).
-void fade(Image& img, float k);
 
 // Deterministic noise.
 uint32_t hash32(uint32_t x);
