@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/system/CodePage.h"
+
 namespace gen {
 
 std::string fontPath() {
@@ -51,16 +53,9 @@ static FT_Face face() {
 static std::u32string decode(const std::string& s) {
     std::u32string out;
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        char32_t cp;
-        int n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c >> 5) == 6) { cp = c & 0x1f; n = 2; }
-        else if ((c >> 4) == 14) { cp = c & 0x0f; n = 3; }
-        else { cp = c & 0x07; n = 4; }
-        for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
-        out.push_back(cp);
-        i += n;
+        CharAt ch = DecodeCharAt(s.c_str() + i, CP_UTF8);
+        out.push_back(ch.code);
+        i += size_t(ch.length);
     }
     return out;
 }
