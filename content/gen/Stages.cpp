@@ -76,7 +76,6 @@ StageScript stageScript(int stage) {
         bool finale = nextAt > p.end - 1200;
         int kind = pickKind(rng, p.weights, finale);
         if ((kind == 3 || kind == 6) && nextAt - lastSlowWave < 600) kind = (stage == 0) ? 4 : (rng.uni() < 0.5f ? 1 : 5);
-        if ((kind == 3 || kind == 6 || kind == 4) && finale) kind = 1;
         if (kind == 3 || kind == 6) lastSlowWave = nextAt;
         int n = std::min(capFor(kind, stage), rng.irange(p.sizeMin, p.sizeMax));
         int lo = kXLo[kind], hi = kXHi[kind];
