@@ -374,14 +374,11 @@ Track renderTrack(const std::string& name) {
     Mixer m(introLen + bodyLen + tail);
     bool fast = song->bpm >= 150;
     int bar = 0;
-    for (auto& p : song->intro) {
-        renderPart(m, *song, p, barLen, size_t(std::llround(bar * barLen * kRate)), fast);
-        bar += p.bars;
-    }
-    for (auto& p : song->body) {
-        renderPart(m, *song, p, barLen, size_t(std::llround(bar * barLen * kRate)), fast);
-        bar += p.bars;
-    }
+    for (const std::vector<Part>* parts : {&song->intro, &song->body})
+        for (auto& p : *parts) {
+            renderPart(m, *song, p, barLen, size_t(std::llround(bar * barLen * kRate)), fast);
+            bar += p.bars;
+        }
     m.echo(size_t(std::llround(barLen * 3 / 16 * kRate)), 0.35f);
     // Fold what rings past the end back onto the loop's start.
     for (std::vector<float>* ch : {&m.left, &m.right}) {
