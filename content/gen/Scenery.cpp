@@ -284,8 +284,7 @@ Image makeOutline(uint32_t) {
     });
     // Caption for the health gauge; the game prints none of its own.
     Mask m(800, 600);
-    TextMetrics tm = measureText("LIFE", 34);
-    textMask(m, "LIFE", 34, 700 - tm.width / 2.0f, 572, true);
+    centredText(m, "LIFE", 34, 700, 572, true);
     paintMask(img, dilate(m, 2), ink());
     paintMask(img, m, [](float, float y, float) { return mix(rgb(255, 190, 210), rgb(230, 60, 110), smooth(545, 572, y)); });
     return img;
@@ -344,8 +343,7 @@ namespace {
 void banner(Image& img, const std::string& text, int size, float cx, float baseline, Color top, Color bottom, float rim,
             float glowK = 0) {
     Mask m(img.w(), img.h());
-    TextMetrics tm = measureText(text, size);
-    textMask(m, text, size, cx - tm.width / 2.0f, baseline, true);
+    TextMetrics tm = centredText(m, text, size, cx, baseline, true);
     if (glowK > 0) {
         Mask g = dilate(m, 6);
         boxBlur(g, 4);

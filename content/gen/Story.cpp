@@ -262,16 +262,14 @@ Image makeTitle(uint32_t seed) {
     sparkles(img, rng, 40, {30, 60, 420, 560}, rgb(255, 240, 200));
     // The word "Quorin", with a glow, top right.
     Mask m(800, 600);
-    TextMetrics tm = measureText("Quorin", 120);
-    textMask(m, "Quorin", 120, 560 - tm.width / 2.0f, 200, true);
+    centredText(m, "Quorin", 120, 560, 200, true);
     Mask g = dilate(m, 8);
     boxBlur(g, 6);
     paintMask(img, g, rgb(255, 120, 190), 0.6f);
     paintMask(img, dilate(m, 4), ink());
     paintMask(img, m, [](float, float y, float) { return mix(rgb(255, 255, 255), rgb(255, 140, 190), smooth(110, 200, y)); });
     Mask sub(800, 600);
-    TextMetrics ts = measureText("クォリン", 30);
-    textMask(sub, "クォリン", 30, 560 - ts.width / 2.0f, 250);
+    centredText(sub, "クォリン", 30, 560, 250);
     paintMask(img, dilate(sub, 2), ink());
     paintMask(img, sub, rgb(200, 230, 255));
     // A calm, darker panel where the menu is written.

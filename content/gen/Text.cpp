@@ -95,4 +95,10 @@ void textMask(Mask& m, const std::string& utf8, int size, float x, float y, bool
     }
 }
 
+TextMetrics centredText(Mask& m, const std::string& utf8, int size, float cx, float y, bool bold) {
+    TextMetrics tm = measureText(utf8, size);
+    textMask(m, utf8, size, cx - tm.width / 2.0f, y, bold);
+    return tm;
+}
+
 }  // namespace gen

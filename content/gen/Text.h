@@ -21,5 +21,7 @@ TextMetrics measureText(const std::string& utf8, int pixelSize);
 // Adds the string's coverage into the mask with its baseline at y and
 // its pen starting at x. Bold thickens the strokes by about a pixel.
 void textMask(Mask& m, const std::string& utf8, int pixelSize, float x, float y, bool bold = false);
+// The same with the string centred on cx; gives the string's metrics.
+TextMetrics centredText(Mask& m, const std::string& utf8, int pixelSize, float cx, float y, bool bold = false);
 
 }  // namespace gen
