@@ -20,30 +20,14 @@
 
 namespace kittest {
 
-ScratchDir::ScratchDir() {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) previous_ = cwd;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quorin-kit-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
-    if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
-}
-
-ScratchDir::~ScratchDir() {
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0) std::perror("chdir");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+ScratchDir::ScratchDir() : EnteredScratchDir("quorin-kit") {
+    if (path().empty()) throw std::runtime_error("mkdtemp failed");
+    if (!Entered()) throw std::runtime_error("chdir failed");
 }
 
 std::string ScratchDir::Log() const {
-    auto bytes = ReadFile(path_ + "/Log.txt");
+    auto bytes = ReadFile(path() + "/Log.txt");
     return std::string(bytes.begin(), bytes.end());
-}
-
-void ScratchDir::MakeDir(const std::string& rel) const {
-    std::filesystem::create_directories(path_ + "/" + rel);
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -8,22 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
+
 namespace kittest {
 
 // Creates a fresh directory, makes it current for the test's lifetime and
-// removes it afterwards.
-class ScratchDir {
+// removes it afterwards; throws when it cannot.
+class ScratchDir : public testsupport::EnteredScratchDir {
 public:
     ScratchDir();
-    ~ScratchDir();
-    const std::string& path() const { return path_; }
     std::string Log() const;  // contents of Log.txt
-    // Makes a subdirectory (relative to the scratch dir).
-    void MakeDir(const std::string& rel) const;
-
-private:
-    std::string path_;
-    std::string previous_;
 };
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,5 +1,6 @@
 // The plain file layer: whole-element reads, the end flag, clamped seeks,
 // and what it refuses to open.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 

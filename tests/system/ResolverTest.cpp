@@ -1,4 +1,5 @@
 // Finding host files for paths written with '\' and in any ASCII case.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>

@@ -1,4 +1,5 @@
 // Listing plain folders with wildcard patterns.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>

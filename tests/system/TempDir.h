@@ -1,33 +1,23 @@
 // A scratch folder for one test, entered for the test's duration.
 #pragma once
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ScratchDir.h"
+
 class TempDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quorin-system-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        char* cwd = getcwd(nullptr, 0);
-        ASSERT_NE(cwd, nullptr);
-        saved = cwd;
-        free(cwd);
-        ASSERT_EQ(chdir(root.c_str()), 0);
+        scratch.emplace("quorin-system");
+        root = scratch->path();
+        ASSERT_TRUE(scratch->Entered());
     }
-    void TearDown() override {
-        if (!saved.empty()) (void)chdir(saved.c_str());
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    void TearDown() override { scratch.reset(); }
 
     // Writes a file below the scratch folder, making its folders.
     void Put(const std::string& relative, const std::string& bytes) {
@@ -35,10 +25,8 @@ class TempDirTest : public ::testing::Test {
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    void MakeDir(const std::string& relative) {
-        std::filesystem::create_directories(std::filesystem::path(root) / relative);
-    }
+    void MakeDir(const std::string& relative) { scratch->MakeDir(relative); }
 
+    std::optional<testsupport::EnteredScratchDir> scratch;
     std::string root;
-    std::string saved;
 };
