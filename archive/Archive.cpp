@@ -139,8 +139,9 @@ bool Archive::ReadHeaderFromFile(FileHandle f, uint64_t length) {
     if (!HeaderFits(length)) return false;
     headerBlock = ALLOCATE(HeaderSize());
     if (!headerBlock) return false;
-    if (ArchivePlain::Ops().setPosition(f, static_cast<int64_t>(HeaderStart()), 0) != 0) return false;
-    if (!ReadAndApplyKey(headerBlock, static_cast<int64_t>(HeaderSize()), f, key, version >= 5 ? 0 : -1))
+    if (!ArchivePlain::SeekTo(f, static_cast<int64_t>(HeaderStart()))) return false;
+    if (!ReadAndApplyKey(headerBlock, static_cast<int64_t>(HeaderSize()), f, key,
+                         version >= 5 ? 0 : HeaderStart()))
         return false;
     SetTables();
     return true;
@@ -162,8 +163,9 @@ int Archive::AttachFile(const char16_t* filePath, const char* keyString) {
     file = ArchivePlain::Ops().openFile(filePath, 0, 1, 0);
     if (!file) return -1;
     int64_t length = -1;
-    // Member streams reopen the archive by this path: a cut path could name
-    // another file, so a path that does not fit fails the attach.
+    // Under a stand-in plain layer member streams reopen the archive by this
+    // path: a cut path could name another file, so a path that does not fit
+    // fails the attach.
     if (!CopyWideBounded(path, filePath, sizeof path)) goto fail;
     DeriveKey(keyString, key);
     length = FileLength(file);

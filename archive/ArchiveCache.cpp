@@ -36,9 +36,9 @@ struct HostFile {
 };
 
 // Candidates are upper-cased, so on a case-sensitive file system every open
-// of them searches the folders for a case-insensitive match; each member
-// stream opens the archive again, so the archive is attached under the name
-// found once. The slot keeps the candidate, by which it is found again.
+// of them searches the folders for a case-insensitive match; the archive is
+// attached under the name found once. The slot keeps the candidate, by which
+// it is found again.
 // An empty path when the real plain layer finds no such file, so that a
 // walk past folders without archives costs one search per candidate, not
 // two. A stand-in layer is given the candidate as it is.

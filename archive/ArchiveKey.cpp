@@ -63,19 +63,15 @@ void ApplyKey(void* buffer, int64_t length, uint64_t position, const ArchiveKey&
 }
 
 bool ReadAndApplyKey(void* buffer, int64_t length, FileHandle file, const ArchiveKey& key,
-                     int64_t position) {
+                     uint64_t position) {
     if (length == 0) return true;
     if (length < 0) return false;
-    if (position == -1) {
-        position = ArchivePlain::Ops().getPosition(file);
-        if (position < 0) return false;
-    }
     const int64_t got = ArchivePlain::Ops().readData(buffer, static_cast<uint64_t>(length), 1, file);
     // Any answer but "busy" ends the wait: a handle reporting an error must
     // not keep us here forever.
     while (ArchivePlain::Ops().isIdle(file) == 0) SleepMs(1);
     if (got != 1) return false;
-    ApplyKey(buffer, length, static_cast<uint64_t>(position), key);
+    ApplyKey(buffer, length, position, key);
     return true;
 }
 

@@ -31,12 +31,13 @@ inline constexpr ArchiveKey kAlternative = {
 void ApplyKey(void* buffer, int64_t length, uint64_t position, const ArchiveKey& key);
 
 // Reads `length` bytes at the file's current offset and removes the key at
-// `position` (-1: the file's offset before the read). Returns true when all
-// the bytes arrived; on a short read the buffer is left un-keyed and false
-// is returned, so callers never mistake stale bytes for data. A length of 0
-// succeeds without touching the file.
+// `position`. Returns true when all the bytes arrived; on a short read the
+// buffer is left un-keyed and false is returned, so callers never mistake
+// stale bytes for data. A length of 0 succeeds without touching the file.
+// The key position is always the caller's: the offset a read was meant to
+// start at, never wherever the handle happens to stand.
 bool ReadAndApplyKey(void* buffer, int64_t length, FileHandle file, const ArchiveKey& key,
-                     int64_t position);
+                     uint64_t position);
 
 // Fills `key` from an optional key string (NUL-terminated bytes). A null or
 // empty string both mean "no key string": the fill byte is used.

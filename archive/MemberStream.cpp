@@ -45,9 +45,11 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     archive = a;
     async = asyncFlag;
-    // With the kit's plain files in force the stream's own handle is had
-    // from the archive's once the member is found, already at its start;
-    // either order ends the same, and a stand-in layer sees the open first.
+    // With the kit's plain files in force the stream's own handle is a
+    // duplicate of the archive's, had once the member is found and placed
+    // at its start: it reads the very file the tables came from, whatever
+    // the archive's path names by now. Only a stand-in layer, whose handles
+    // cannot be duplicated, opens the path again, and sees that open first.
     const bool fromArchiveHandle = !a->inMemory && ArchivePlain::IsHostFiles();
     if (!a->inMemory && !fromArchiveHandle) {
         file = ArchivePlain::Ops().openFile(a->path, 0, 1, 0);
@@ -68,7 +70,7 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
         return -1;
     }
     if (fromArchiveHandle) {
-        file = PlainFiles::OpenAgain(a->path, a->file, static_cast<int64_t>(start));
+        file = PlainFiles::Duplicate(a->file, static_cast<int64_t>(start));
         if (!file) {
             Close();
             return -1;
@@ -105,8 +107,7 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
         ApplyKey(packed, static_cast<int64_t>(e.packedSize), KeyPosition(0), a->key);
     } else {
         readOffset = static_cast<int64_t>(start);
-        if (ArchivePlain::Ops().getPosition(file) != readOffset &&
-            ArchivePlain::Ops().setPosition(file, readOffset, 0) != 0) {
+        if (!ArchivePlain::SeekTo(file, readOffset)) {
             Close();
             return -1;
         }
@@ -120,8 +121,7 @@ int MemberStream::Open(Archive* a, const void* path, int asyncFlag) {
             pending = 1;
             return 0;
         }
-        if (!ReadAndApplyKey(packed, static_cast<int64_t>(e.packedSize), file, a->key,
-                             a->Version() >= 5 ? static_cast<int64_t>(KeyPosition(0)) : -1)) {
+        if (!ReadAndApplyKey(packed, static_cast<int64_t>(e.packedSize), file, a->key, KeyPosition(0))) {
             Close();
             return -1;
         }
@@ -188,13 +188,13 @@ int32_t MemberStream::ReadData(void* buffer, uint64_t count) {
         if (archive->keepEncoded) ApplyKey(buffer, static_cast<int64_t>(k), KeyPosition(pos), archive->key);
     } else {
         readOffset = static_cast<int64_t>(start + pos);
-        if (ArchivePlain::Ops().getPosition(file) != readOffset &&
-            ArchivePlain::Ops().setPosition(file, readOffset, 0) != 0) {
+        // A seek that does not land where the read must begin, or a short
+        // read (the file shrank, or lies about its length), is no data:
+        // nothing is counted and the buffer is not un-keyed.
+        if (!ArchivePlain::SeekTo(file, readOffset)) {
             atEnd = 1;
             return 0;
         }
-        // A short read (the file shrank, or lies about its length) is no
-        // data: nothing is counted and the buffer is not un-keyed.
         if (async) {
             if (ArchivePlain::Ops().readData(buffer, k, 1, file) != 1) {
                 atEnd = 1;
@@ -203,8 +203,7 @@ int32_t MemberStream::ReadData(void* buffer, uint64_t count) {
             pendingBuffer = buffer;
             pendingSize = static_cast<int64_t>(k);
             pending = 2;
-        } else if (!ReadAndApplyKey(buffer, static_cast<int64_t>(k), file, archive->key,
-                                    archive->Version() >= 5 ? static_cast<int64_t>(KeyPosition(pos)) : -1)) {
+        } else if (!ReadAndApplyKey(buffer, static_cast<int64_t>(k), file, archive->key, KeyPosition(pos))) {
             atEnd = 1;
             return 0;
         }

@@ -15,4 +15,10 @@ const FileOperationTable& Ops() {
 bool IsHostFiles() { return &Ops() == &PlainFileOperations(); }
 
 void Use(const FileOperationTable* table) { inUse.store(table, std::memory_order_release); }
+
+bool SeekTo(FileHandle file, int64_t offset) {
+    const FileOperationTable& ops = Ops();
+    if (ops.getPosition(file) == offset) return true;
+    return ops.setPosition(file, offset, 0) == 0 && ops.getPosition(file) == offset;
+}
 }  // namespace ArchivePlain

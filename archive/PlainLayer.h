@@ -12,4 +12,10 @@ const FileOperationTable& Ops();
 bool IsHostFiles();
 // nullptr goes back to the kit's plain files.
 void Use(const FileOperationTable* table);
+// Moves `file` to `offset` unless it stands there already; true only when
+// it stands there afterwards. A seek's 0 is not enough: the plain layer
+// clamps a seek past the end to the size the file has at that moment, and
+// an archive rewritten in place may be short at the seek and whole again by
+// the read, which would then take bytes from elsewhere in the file.
+bool SeekTo(FileHandle file, int64_t offset);
 }  // namespace ArchivePlain

@@ -72,11 +72,11 @@ int GetWorkDirBounded(char16_t* buffer, uint64_t sizeBytes);
 intptr_t BeginSearch(const char16_t* pattern, FileFindInfo* info);
 int ContinueSearch(intptr_t search, FileFindInfo* info);
 int EndSearch(intptr_t search);
-// OpenFile(path, 0, 1, 0) and SetPosition(position, 0) for a path that
-// another open handle may already hold: the same result, with a position
-// and end flag of its own, only cheaper when the path still names the file
-// behind `sibling`.
-FileHandle OpenAgain(const char16_t* path, FileHandle sibling, int64_t position);
+// A second handle on the file `original` holds, with a position and end
+// flag of its own, placed as SetPosition(position, 0) would place it. It
+// reaches that file even after its path is renamed, replaced or removed.
+// 0 when the handle cannot be duplicated.
+FileHandle Duplicate(FileHandle original, int64_t position);
 // The file an open handle holds.
 FileIdentity IdentityOf(FileHandle handle);
 }  // namespace PlainFiles

@@ -108,47 +108,22 @@ FileHandle OpenFile(const char16_t* path, int cacheFlag, int blockFlag, int asyn
     return NewHandle(fd, st);
 }
 
-FileHandle OpenAgain(const char16_t* path, FileHandle sibling, int64_t position) {
-    // Member streams open their archive over and over; the archive's own
-    // handle already holds the file, so when the path (as the host spells
-    // it, the way the resolver first tries it) still names that very file,
-    // one stat and a dup stand in for the whole open, and the stat's size
-    // places the new handle as a seek would. Anything else, the file
-    // replaced or gone included, is an ordinary open and seek.
-    const PlainFile* known = FromHandle(sibling);
-    // Archive paths are nearly always ASCII: those are narrowed in place,
-    // anything else goes through the strict conversion.
-    char ascii[1024];
-    std::string utf8;
-    const char* host = nullptr;
-    if (known && path) {
-        size_t n = 0;
-        while (n < sizeof ascii && path[n] && path[n] < 0x80) {
-            ascii[n] = path[n] == u'\\' ? '/' : static_cast<char>(path[n]);
-            ++n;
-        }
-        if (n < sizeof ascii && !path[n]) {
-            ascii[n] = 0;
-            host = ascii;
-        } else if (StrictUtf16ToUtf8(path, utf8)) {
-            std::replace(utf8.begin(), utf8.end(), '\\', '/');
-            host = utf8.c_str();
-        }
+FileHandle Duplicate(FileHandle original, int64_t position) {
+    // Member streams each want a handle of their own on an archive that is
+    // open already. A duplicate descriptor reaches the very file the
+    // archive's tables were read from, whatever its path names by now;
+    // reads are positional, so the two never move each other's offset.
+    const PlainFile* known = FromHandle(original);
+    if (!known) return 0;
+    const int fd = fcntl(known->fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return 0;
     }
-    if (host && host[0]) {
-        struct stat st;
-        if (stat(host, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == known->device &&
-            st.st_ino == known->inode) {
-            const int fd = fcntl(known->fd, F_DUPFD_CLOEXEC, 0);
-            if (fd >= 0) {
-                const FileHandle h = NewHandle(fd, st);
-                if (h) FromHandle(h)->position = std::clamp<int64_t>(position, 0, st.st_size);
-                return h;
-            }
-        }
-    }
-    const FileHandle h = OpenFile(path, 0, 1, 0);
-    if (h) SetPosition(h, position, 0);
+    const FileHandle h = NewHandle(fd, st);
+    if (h) FromHandle(h)->position = std::clamp<int64_t>(position, 0, st.st_size);
     return h;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,13 @@ inline std::vector<std::u16string>& Opened() {
 inline int& Live() {
     static int live = 0;
     return live;
+}
+// While 0 or more, every seek finds the file cut to that many bytes and
+// clamps to them, as the real layer does while an archive is rewritten in
+// place; reads find it whole again. -1: no cut.
+inline int64_t& CutAtSeek() {
+    static int64_t cut = -1;
+    return cut;
 }
 
 inline std::u16string Key(const char16_t* p) {
@@ -66,7 +74,8 @@ inline int Close(FileHandle h) {
 inline int64_t GetPosition(FileHandle h) { return H(h)->pos; }
 inline int SetPosition(FileHandle h, int64_t offset, int origin) {
     Handle* f = H(h);
-    const int64_t size = static_cast<int64_t>(f->bytes->size());
+    const int64_t whole = static_cast<int64_t>(f->bytes->size());
+    const int64_t size = CutAtSeek() >= 0 ? std::min(whole, CutAtSeek()) : whole;
     int64_t base;
     switch (origin) {
         case 0: base = 0; break;
@@ -111,6 +120,7 @@ inline const FileOperationTable& Table() {
 inline void Reset() {
     Files().clear();
     Opened().clear();
+    CutAtSeek() = -1;
 }
 
 }  // namespace FakePlain

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "ArchiveTestSupport.h"
 #include "FakePlainFiles.h"
@@ -13,28 +15,29 @@ namespace {
 using namespace ArchiveTest;
 namespace AF = ArchiveFiles;
 
+std::string ReadAll(FileHandle h) {
+    AF::SetPosition(h, 0, 2);
+    const int64_t size = AF::GetPosition(h);
+    AF::SetPosition(h, 0, 0);
+    std::string s(static_cast<size_t>(size), '\0');
+    if (size > 0) {
+        EXPECT_EQ(AF::ReadData(s.data(), static_cast<uint64_t>(size), 1, h), 1);
+    }
+    return s;
+}
+std::string OpenAndRead(const char16_t* path) {
+    const FileHandle h = AF::OpenFile(path, 0, 1, 0);
+    if (!h) return "(none)";
+    std::string s = ReadAll(h);
+    AF::CloseFile(h);
+    return s;
+}
+
 class FileLayer : public FakeFileLayerTest {
    protected:
     static void PutArchive(const std::u16string& path, const std::vector<Packer::Entry>& entries,
                            int version = 6) {
         FakePlain::Put(path, Packer::BuildArchive(entries, Version(version)));
-    }
-    static std::string ReadAll(FileHandle h) {
-        AF::SetPosition(h, 0, 2);
-        const int64_t size = AF::GetPosition(h);
-        AF::SetPosition(h, 0, 0);
-        std::string s(static_cast<size_t>(size), '\0');
-        if (size > 0) {
-            EXPECT_EQ(AF::ReadData(s.data(), static_cast<uint64_t>(size), 1, h), 1);
-        }
-        return s;
-    }
-    static std::string OpenAndRead(const char16_t* path) {
-        const FileHandle h = AF::OpenFile(path, 0, 1, 0);
-        if (!h) return "(none)";
-        std::string s = ReadAll(h);
-        AF::CloseFile(h);
-        return s;
     }
     static std::vector<std::u16string> OpenedSince(size_t from) {
         auto& o = FakePlain::Opened();
@@ -363,6 +366,50 @@ TEST_F(FileLayer, NamesTheArchivesPageCannotHoldAreNotArchived) {
     --AF::SlotAt(index)->useCount;
 }
 
+// An archive rewritten in place while the game runs can be short when a
+// read seeks and whole again when it reads. Here every seek finds the file
+// cut where the first member begins, whose bytes (same size, and in version
+// 4 keyed by their own offset) would pass for the second's: a read whose
+// seek lands short gives nothing, and the member reads whole once the file
+// stays whole.
+TEST_F(FileLayer, AReadWhoseSeekLandsShortGivesNoBytesRatherThanOthers) {
+    const Bytes first(600, 'a');
+    const Bytes second = Pattern(600, 2, true);
+    const struct {
+        int version;
+        bool compress;
+    } cases[] = {{6, false}, {6, true}, {4, false}, {4, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << (c.compress ? " packed" : " stored"));
+        Packer::Options o = Version(c.version, c.compress);
+        o.forceCompress = c.compress;
+        Packer::Layout l;
+        const std::vector<Packer::Entry> entries = {File("first.bin", first), File("second.bin", second)};
+        ASSERT_TRUE(Packer::BuildLayout(entries, o, l, nullptr));
+        Packer::KeyLayout(l, Packer::KeyFor(o));
+        ASSERT_EQ(l.members.size(), 2u);
+        ASSERT_EQ(l.members[1].compressed, c.compress);
+        ASSERT_LT(l.members[0].fileOffset, l.members[1].fileOffset);
+        const std::u16string folder = u"p" + Wide(std::to_string(n++));
+        FakePlain::Put(u"C:\\WORK\\" + folder + u".dxa", l.bytes);
+        const std::u16string path = folder + u"\\second.bin";
+
+        EXPECT_EQ(OpenAndRead((folder + u"\\first.bin").c_str()), std::string(600, 'a'));
+        FakePlain::CutAtSeek() = static_cast<int64_t>(l.members[0].fileOffset);
+        std::string got;
+        if (const FileHandle h = AF::OpenFile(path.c_str(), 0, 1, 0)) {
+            char buf[600];
+            const int64_t read = AF::ReadData(buf, 1, sizeof buf, h);
+            got.assign(buf, static_cast<size_t>(read > 0 ? read : 0));
+            AF::CloseFile(h);
+        }
+        EXPECT_EQ(got, "");
+        FakePlain::CutAtSeek() = -1;
+        EXPECT_EQ(OpenAndRead(path.c_str()), std::string(second.begin(), second.end()));
+    }
+}
+
 // The real plain layer: the game's folder reached by a relative path and by
 // an absolute one in other letter case is one archive file, held once.
 TEST(FileLayerOnDisk, OneArchiveFileTakesOneSlotHoweverItsPathIsSpelled) {
@@ -390,6 +437,55 @@ TEST(FileLayerOnDisk, OneArchiveFileTakesOneSlotHoweverItsPathIsSpelled) {
     AF::CloseFile(relative);
     AF::CloseFile(other);
     EXPECT_EQ(AF::SlotAt(first)->useCount, 0);
+}
+
+// A member is read from the file its archive's tables came from, whatever
+// the archive's path names by now: a folder renamed, a second hard link
+// reached after the first was replaced, or the same path after the archive
+// was replaced all keep the old archive, tables and bytes, while its slot
+// is held. Once idle archives are released, each path opens what it names.
+TEST(FileLayerOnDisk, MembersComeFromTheArchiveFileTheSlotHolds) {
+    namespace fs = std::filesystem;
+    const Bytes before = Packer::BuildArchive({File("x.txt", Text("old bytes"))}, Version(6));
+    const Bytes after = Packer::BuildArchive({File("x.txt", Text("NEW BYTES"))}, Version(6));
+    // Written beside the archive and renamed over it, as build tools do.
+    const auto replace = [&](const fs::path& archive) {
+        WriteBytes(archive.string() + ".new", after);
+        fs::rename(archive.string() + ".new", archive);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> setUp, change;
+        const char16_t *first, *then;
+        const char* afterRelease;
+    } cases[] = {
+        {"folder renamed", [&](const fs::path& d) { WriteBytes(d / "game1" / "pack.dxa", before); },
+         [](const fs::path& d) { fs::rename(d / "game1", d / "game2"); }, u"game1\\pack\\x.txt",
+         u"game2\\pack\\x.txt", "old bytes"},
+        {"second link after the first is replaced",
+         [&](const fs::path& d) {
+             WriteBytes(d / "a" / "pack.dxa", before);
+             fs::create_directories(d / "b");
+             fs::create_hard_link(d / "a" / "pack.dxa", d / "b" / "pack.dxa");
+         },
+         [&](const fs::path& d) { replace(d / "a" / "pack.dxa"); }, u"a\\pack\\x.txt", u"b\\pack\\x.txt",
+         "old bytes"},
+        {"same path, archive replaced", [&](const fs::path& d) { WriteBytes(d / "pack.dxa", before); },
+         [&](const fs::path& d) { replace(d / "pack.dxa"); }, u"pack\\x.txt", u"pack\\x.txt", "NEW BYTES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = ScratchDir("replaced");
+        c.setUp(dir);
+        const FreshLayerIn layer(dir);
+        ASSERT_TRUE(layer.Ready());
+        EXPECT_EQ(OpenAndRead(c.first), "old bytes");
+        c.change(dir);
+        EXPECT_EQ(OpenAndRead(c.then), "old bytes");
+        EXPECT_EQ(AF::ArchiveCount(), 1);
+        AF::ReleaseIdleArchives();
+        EXPECT_EQ(OpenAndRead(c.then), c.afterRelease);
+    }
 }
 
 }  // namespace

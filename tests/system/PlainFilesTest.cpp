@@ -163,11 +163,10 @@ TEST_F(PlainFilesTest, NullHandleIsAnErrorEverywhere) {
     EXPECT_EQ(PlainFiles::IsIdle(0), -1);
 }
 
-// A second open of a path another handle holds gives what the path names
-// now, placed as a seek from the start would place it, with a position of
-// its own: the same file while it stays, the new one once it is replaced,
-// nothing once it is gone.
-TEST_F(PlainFilesTest, OpeningAgainFollowsThePathNotTheOpenHandle) {
+// A duplicate of an open handle is placed as a seek from the start would
+// place it and keeps a position of its own; it reads the file the original
+// holds, the same bytes after the path is replaced and after it is gone.
+TEST_F(PlainFilesTest, ADuplicateReadsTheHeldFileWhateverItsPathNamesNow) {
     auto readAll = [](FileHandle h) {
         char b[16] = {};
         const int64_t n = PlainFiles::ReadData(b, 1, sizeof b, h);
@@ -179,18 +178,17 @@ TEST_F(PlainFilesTest, OpeningAgainFollowsThePathNotTheOpenHandle) {
     char two[2];
     ASSERT_EQ(PlainFiles::ReadData(two, 1, 2, held), 2);
     const struct {
-        const char16_t* path;
         int64_t position;
         int64_t placed;
         const char* rest;
     } cases[] = {
-        {u"a.bin", 0, 0, "first"},
-        {u"A.BIN", 1, 1, "irst"},
-        {u"a.bin", 99, 5, ""},
-        {u"a.bin", -3, 0, "first"},
+        {0, 0, "first"},
+        {1, 1, "irst"},
+        {99, 5, ""},
+        {-3, 0, "first"},
     };
     for (const auto& c : cases) {
-        FileHandle again = PlainFiles::OpenAgain(c.path, held, c.position);
+        FileHandle again = PlainFiles::Duplicate(held, c.position);
         ASSERT_NE(again, 0u);
         EXPECT_EQ(PlainFiles::GetPosition(again), c.placed);
         EXPECT_EQ(readAll(again), c.rest);
@@ -200,12 +198,15 @@ TEST_F(PlainFilesTest, OpeningAgainFollowsThePathNotTheOpenHandle) {
 
     Put("b.bin", "second");
     ASSERT_EQ(rename("b.bin", "a.bin"), 0);
-    FileHandle replaced = PlainFiles::OpenAgain(u"a.bin", held, 3);
-    EXPECT_EQ(readAll(replaced), "ond");
+    FileHandle replaced = PlainFiles::Duplicate(held, 3);
+    EXPECT_EQ(readAll(replaced), "st");
     PlainFiles::CloseFile(replaced);
     ASSERT_EQ(unlink("a.bin"), 0);
-    EXPECT_EQ(PlainFiles::OpenAgain(u"a.bin", held, 0), 0u);
+    FileHandle gone = PlainFiles::Duplicate(held, 0);
+    EXPECT_EQ(readAll(gone), "first");
+    PlainFiles::CloseFile(gone);
     PlainFiles::CloseFile(held);
+    EXPECT_EQ(PlainFiles::Duplicate(0, 0), 0u);
 }
 
 TEST_F(PlainFilesTest, SizeIsReadAgainWhenTheFileGrows) {
