@@ -73,15 +73,15 @@ int OpenRegular(const std::string& utf8Path, struct stat* opened = nullptr) {
     return fd;
 }
 
-FileHandle NewHandle(int fd, const struct stat& st) {
+FileHandle NewHandle(int fd, dev_t device, ino_t inode) {
     PlainFile* file = new (std::nothrow) PlainFile;
     if (!file) {
         close(fd);
         return 0;
     }
     file->fd = fd;
-    file->device = st.st_dev;
-    file->inode = st.st_ino;
+    file->device = device;
+    file->inode = inode;
     return reinterpret_cast<FileHandle>(file);
 }
 
@@ -105,7 +105,7 @@ FileHandle OpenFile(const char16_t* path, int cacheFlag, int blockFlag, int asyn
     struct stat st;
     int fd = OpenRegular(utf8, &st);
     if (fd < 0) return 0;
-    return NewHandle(fd, st);
+    return NewHandle(fd, st.st_dev, st.st_ino);
 }
 
 FileHandle Duplicate(FileHandle original, int64_t position) {
@@ -117,13 +117,11 @@ FileHandle Duplicate(FileHandle original, int64_t position) {
     if (!known) return 0;
     const int fd = fcntl(known->fd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        close(fd);
+    const FileHandle h = NewHandle(fd, known->device, known->inode);
+    if (h && SetPosition(h, position, 0) != 0) {
+        CloseFile(h);
         return 0;
     }
-    const FileHandle h = NewHandle(fd, st);
-    if (h) FromHandle(h)->position = std::clamp<int64_t>(position, 0, st.st_size);
     return h;
 }
 
